@@ -1,0 +1,111 @@
+#pragma once
+/// A component: behaviour attached to a scene object, with lifecycle hooks.
+///
+/// Hooks (all optional, all on the main thread):
+/// - OnCreate: once, when the object is first active in the hierarchy — inside instantiation
+///   or scene building, before that call returns. May create other objects.
+/// - OnEnable / OnDisable: synchronously whenever the component becomes active and enabled or
+///   stops being so (SetActive, SetEnabled, re-parenting, destruction).
+/// - OnStart: once, at the start of the first frame after creation in which the component is
+///   active and enabled; always after every creation hook of its batch.
+/// - OnUpdate / OnLateUpdate: every frame while active and enabled, from the frame after creation.
+/// - OnApplicationPause: when the application goes to or returns from the background.
+/// - OnSceneLoaded: on kept-alive components after every scene load.
+/// - OnDestroy: once, when destruction happens at the end of the frame; the component still
+///   counts as alive inside it, so it can unsubscribe.
+/// Destructors are for the scene only: nothing deletes a component mid-frame.
+
+#include "engine/core/Object.h"
+#include "engine/core/Routines.h"
+
+#include <any>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+class TypeInfo;
+class World;
+template <typename T>
+class TypeBuilder;
+template <typename T>
+const TypeInfo& TypeInfoOf();
+
+class Component : public Object {
+ public:
+  /// The object this component is attached to.
+  SceneObject& GetSceneObject() const { return *owner_; }
+  /// The name of the component's object (names of scene objects are keys in this game).
+  const std::string& Name() const;
+  Transform& GetTransform() const;
+  World& GetWorld() const;
+  /// The reflected type of this component.
+  const TypeInfo& GetTypeInfo() const { return *type_; }
+
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  /// Enabled and its object active in the hierarchy (and not a template).
+  bool IsActiveAndEnabled() const;
+
+  /// Calls the named method after `delay` seconds of scaled time (never in this frame).
+  void Invoke(std::string_view method, float delay);
+  /// Cancels every pending delayed call of that method on this component.
+  void CancelInvoke(std::string_view method);
+  /// Cancels every pending delayed call on this component.
+  void CancelInvoke();
+  bool IsInvoking(std::string_view method) const;
+  bool IsInvoking() const;
+
+  /// Starts a routine; its body runs now up to its first wait.
+  void StartRoutine(Routine routine) { StartRoutine({}, std::move(routine)); }
+  void StartRoutine(std::string name, Routine routine);
+  /// Stops every running routine started under that name.
+  void StopRoutine(std::string_view name);
+  void StopAllRoutines();
+
+  /// Sends a message to every component of this component's object (see SceneObject).
+  int SendMessage(std::string_view method, const std::any& argument = {}) const;
+
+  /// Reflection entry point shared by every component type.
+  static void Reflect(TypeBuilder<Component>& type);
+
+ protected:
+  Component() = default;
+  ~Component() override;
+
+  virtual void OnCreate() {}
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  virtual void OnStart() {}
+  virtual void OnUpdate();
+  virtual void OnLateUpdate();
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnSceneLoaded(const std::string& /*sceneName*/) {}
+  virtual void OnDestroy() {}
+
+ private:
+  friend class SceneObject;
+  friend class World;
+  friend struct ComponentDeleter;
+  friend class DataLoader;
+
+  SceneObject* owner_ = nullptr;
+  const TypeInfo* type_ = nullptr;
+  bool enabled_ = true;
+  bool created_ = false;       // OnCreate has run
+  bool enableHookRan_ = false; // OnEnable ran and OnDisable has not yet
+  bool started_ = false;
+  bool startQueued_ = false;
+  // Set when the base OnUpdate / OnLateUpdate ran: the type has no such hook, so the frame
+  // loop drops it from its list instead of calling an empty function every frame.
+  bool noUpdate_ = false;
+  bool noLateUpdate_ = false;
+};
+
+struct ComponentDeleter {
+  void operator()(Component* component) const { delete component; }
+};
+
+}  // namespace engine

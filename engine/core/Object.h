@@ -1,0 +1,84 @@
+#pragma once
+/// Liveness and identity shared by scene objects and components, and `Ref<T>`,
+/// the weak checked reference every stored cross-object pointer goes through.
+
+#include <cassert>
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+
+namespace engine {
+
+/// Shared between an object and every Ref to it; cleared when the object is really gone.
+struct LifeToken {
+  bool alive = true;
+};
+
+/// Base of SceneObject and Component: a unique id and a life token.
+class Object {
+ public:
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  /// Unique within the process, never reused; creation order of objects.
+  std::uint64_t InstanceId() const { return id_; }
+  /// False once the object has been torn down (deferred destruction has happened).
+  bool IsAlive() const { return token_->alive; }
+  /// True from the moment destruction was requested until it happens at the end of the frame.
+  bool IsDestroyRequested() const { return destroyRequested_; }
+  /// The token a Ref keeps to learn whether this object still exists.
+  const std::shared_ptr<LifeToken>& Token() const { return token_; }
+
+ protected:
+  Object();
+  virtual ~Object();
+
+ private:
+  friend class World;
+  friend class SceneObject;
+  std::shared_ptr<LifeToken> token_;
+  std::uint64_t id_;
+  bool destroyRequested_ = false;
+};
+
+/// A weak, checked reference: reads as null once its target has been destroyed.
+/// Two references are equal when they read the same target (all dead references equal null).
+template <typename T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* target) : target_(target), token_(target ? static_cast<const Object*>(target)->Token() : nullptr) {}
+  template <typename U>
+    requires std::is_convertible_v<U*, T*>
+  Ref(const Ref<U>& other) : target_(other.Get()), token_(other.Get() ? other.token_ : nullptr) {}
+
+  /// The target, or null when there is none or it was destroyed.
+  T* Get() const { return token_ && token_->alive ? target_ : nullptr; }
+  T* operator->() const {
+    assert(Get() != nullptr && "dereferencing a dead or empty Ref");
+    return Get();
+  }
+  T& operator*() const { return *operator->(); }
+  explicit operator bool() const { return Get() != nullptr; }
+  /// Forgets the target.
+  void Reset() { *this = Ref(); }
+
+  friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
+  friend bool operator==(const Ref& a, std::nullptr_t) { return a.Get() == nullptr; }
+  friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
+
+ private:
+  template <typename U>
+  friend class Ref;
+  T* target_ = nullptr;
+  std::shared_ptr<LifeToken> token_;
+};
+
+/// A checked downcast of a reference; null when the target is not a T.
+template <typename T, typename U>
+Ref<T> RefCast(const Ref<U>& ref) {
+  return Ref<T>(dynamic_cast<T*>(ref.Get()));
+}
+
+}  // namespace engine

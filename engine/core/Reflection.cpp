@@ -1,0 +1,293 @@
+#include "engine/core/Reflection.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+
+#include <cmath>
+#include <limits>
+
+namespace engine {
+namespace {
+std::map<std::string, const TypeInfo*, std::less<>>& Registry() {
+  static std::map<std::string, const TypeInfo*, std::less<>> registry;
+  return registry;
+}
+
+bool ReadFloats(const Json& j, float* out, std::size_t count, const char* names[], LoadContext& ctx) {
+  if (j.is_array() && j.size() == count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!j[i].is_number()) {
+        ctx.Error("expected numbers");
+        return false;
+      }
+      out[i] = j[i].get<float>();
+    }
+    return true;
+  }
+  if (j.is_object()) {
+    for (std::size_t i = 0; i < count; ++i) {
+      auto it = j.find(names[i]);
+      if (it == j.end()) continue;
+      if (!it->is_number()) {
+        ctx.Error("expected numbers");
+        return false;
+      }
+      out[i] = it->get<float>();
+    }
+    return true;
+  }
+  ctx.Error("expected a list of " + std::to_string(count) + " numbers");
+  return false;
+}
+}  // namespace
+
+// --- load and copy contexts -----------------------------------------------------------------
+
+void LoadContext::Error(std::string_view message) {
+  std::string line = file_;
+  line += ": object '" + (objectPath_.empty() ? std::string("<root>") : objectPath_) + "'";
+  if (!field_.empty()) line += ": field '" + field_ + "'";
+  line += ": ";
+  line += message;
+  errors_.push_back(std::move(line));
+}
+
+void LoadContext::ResolveLater(PendingReference reference) {
+  reference.objectPath = objectPath_;
+  reference.field = field_;
+  pending_.push_back(std::move(reference));
+}
+
+SceneObject* CopyContext::Remap(SceneObject* original) const {
+  auto it = objects_.find(original);
+  return it == objects_.end() ? original : it->second;
+}
+
+Component* CopyContext::Remap(Component* original) const {
+  auto it = components_.find(original);
+  return it == components_.end() ? original : it->second;
+}
+
+Component* FindComponentByTypeName(SceneObject& object, std::string_view typeName) {
+  const TypeInfo* wanted = Reflection::Find(typeName);
+  if (wanted == nullptr) return nullptr;
+  for (const auto& c : object.Components()) {
+    if (c->GetTypeInfo().IsA(*wanted)) return c.get();
+  }
+  return nullptr;
+}
+
+// --- field readers --------------------------------------------------------------------------
+
+namespace detail {
+
+bool ReadBool(bool& out, const Json& j, LoadContext& ctx) {
+  if (!j.is_boolean()) {
+    ctx.Error("expected true or false");
+    return false;
+  }
+  out = j.get<bool>();
+  return true;
+}
+
+bool ReadInt(int& out, const Json& j, LoadContext& ctx) {
+  if (j.is_number_integer()) {
+    long long v = j.get<long long>();
+    if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) {
+      out = static_cast<int>(v);
+      return true;
+    }
+  } else if (j.is_number_float()) {
+    double v = j.get<double>();
+    if (std::isfinite(v) && v == std::floor(v) && v >= std::numeric_limits<int>::min() &&
+        v <= std::numeric_limits<int>::max()) {
+      out = static_cast<int>(v);
+      return true;
+    }
+  }
+  ctx.Error("expected a whole number within range");
+  return false;
+}
+
+bool ReadFloat(float& out, const Json& j, LoadContext& ctx) {
+  if (!j.is_number()) {
+    ctx.Error("expected a number");
+    return false;
+  }
+  double v = j.get<double>();
+  if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) {
+    ctx.Error("number out of range");
+    return false;
+  }
+  out = static_cast<float>(v);
+  return true;
+}
+
+bool ReadDouble(double& out, const Json& j, LoadContext& ctx) {
+  if (!j.is_number()) {
+    ctx.Error("expected a number");
+    return false;
+  }
+  out = j.get<double>();
+  return true;
+}
+
+bool ReadString(std::string& out, const Json& j, LoadContext& ctx) {
+  if (!j.is_string()) {
+    ctx.Error("expected a text");
+    return false;
+  }
+  out = j.get<std::string>();
+  return true;
+}
+
+bool ReadVector2(Vector2& out, const Json& j, LoadContext& ctx) {
+  float v[2] = {out.x, out.y};
+  const char* names[] = {"x", "y"};
+  if (!ReadFloats(j, v, 2, names, ctx)) return false;
+  out = {v[0], v[1]};
+  return true;
+}
+
+bool ReadVector3(Vector3& out, const Json& j, LoadContext& ctx) {
+  float v[3] = {out.x, out.y, out.z};
+  const char* names[] = {"x", "y", "z"};
+  if (!ReadFloats(j, v, 3, names, ctx)) return false;
+  out = {v[0], v[1], v[2]};
+  return true;
+}
+
+bool ReadQuaternion(Quaternion& out, const Json& j, LoadContext& ctx) {
+  // Three numbers are Euler angles in degrees, four are the quaternion itself.
+  if (j.is_array() && j.size() == 4) {
+    float v[4];
+    const char* names[] = {"x", "y", "z", "w"};
+    if (!ReadFloats(j, v, 4, names, ctx)) return false;
+    out = Quaternion(v[0], v[1], v[2], v[3]).Normalized();
+    return true;
+  }
+  Vector3 euler;
+  if (!ReadVector3(euler, j, ctx)) return false;
+  out = Quaternion::Euler(euler.x, euler.y, euler.z);
+  return true;
+}
+
+bool ReadColor(Color& out, const Json& j, LoadContext& ctx) {
+  if (j.is_string()) {
+    if (auto c = Color::FromHex(j.get<std::string>())) {
+      out = *c;
+      return true;
+    }
+    ctx.Error("expected a colour as #rrggbb or #rrggbbaa");
+    return false;
+  }
+  if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
+    float v[4] = {0, 0, 0, 1};
+    const char* names[] = {"r", "g", "b", "a"};
+    if (!ReadFloats(j, v, j.size(), names, ctx)) return false;
+    out = Color{v[0], v[1], v[2], v[3]};
+    return true;
+  }
+  ctx.Error("expected a colour");
+  return false;
+}
+
+bool ReadReference(const Json& j, LoadContext& ctx, std::function<bool(SceneObject*)> assign,
+                   bool allowComponentName, std::string* componentName) {
+  if (j.is_null()) return true;
+  if (!j.is_object()) {
+    ctx.Error("expected {\"ref\": path}, {\"template\": path} or null");
+    return false;
+  }
+  LoadContext::PendingReference reference;
+  for (const auto& [key, value] : j.items()) {
+    if ((key == "ref" || key == "template") && value.is_string()) {
+      reference.path = value.get<std::string>();
+      reference.isTemplate = key == "template";
+    } else if (key == "component" && allowComponentName && value.is_string()) {
+      *componentName = value.get<std::string>();
+      if (Reflection::Find(*componentName) == nullptr) {
+        ctx.Error("unknown component type '" + *componentName + "'");
+        return false;
+      }
+    } else {
+      ctx.Error("unexpected '" + key + "' in a reference");
+      return false;
+    }
+  }
+  if (reference.path.empty() && !reference.isTemplate && !j.contains("ref")) {
+    ctx.Error("a reference needs \"ref\" or \"template\"");
+    return false;
+  }
+  reference.assign = std::move(assign);
+  ctx.ResolveLater(std::move(reference));
+  return true;
+}
+
+void LogBadMessageArgument(std::string_view method) {
+  Log::Warning("message '{}' was sent with an argument of the wrong type; not delivered", method);
+}
+
+}  // namespace detail
+
+// --- types ----------------------------------------------------------------------------------
+
+bool TypeInfo::IsA(const TypeInfo& other) const {
+  for (const TypeInfo* t = this; t != nullptr; t = t->base_) {
+    if (t == &other) return true;
+  }
+  return false;
+}
+
+const MethodInfo* TypeInfo::FindMethod(std::string_view name) const {
+  for (const TypeInfo* t = this; t != nullptr; t = t->base_) {
+    auto it = t->methods_.find(name);
+    if (it != t->methods_.end()) return &it->second;
+  }
+  return nullptr;
+}
+
+const MemberField<Component>* TypeInfo::FindField(std::string_view name) const {
+  for (const TypeInfo* t = this; t != nullptr; t = t->base_) {
+    for (const auto& f : t->fields_) {
+      if (f.name == name) return &f;
+    }
+  }
+  return nullptr;
+}
+
+void TypeInfo::ForEachField(const std::function<void(const MemberField<Component>&)>& visit) const {
+  if (base_ != nullptr) base_->ForEachField(visit);
+  for (const auto& f : fields_) visit(f);
+}
+
+void TypeInfo::RunBeforeStore(const Component& c) const {
+  for (const TypeInfo* t = this; t != nullptr; t = t->base_) {
+    if (t->beforeStore_) return t->beforeStore_(c);
+  }
+}
+
+void TypeInfo::RunAfterRestore(Component& c) const {
+  for (const TypeInfo* t = this; t != nullptr; t = t->base_) {
+    if (t->afterRestore_) return t->afterRestore_(c);
+  }
+}
+
+const TypeInfo* Reflection::Find(std::string_view name) {
+  auto& registry = Registry();
+  auto it = registry.find(name);
+  return it == registry.end() ? nullptr : it->second;
+}
+
+void Reflection::Add(const TypeInfo& type) {
+  auto [it, added] = Registry().emplace(type.Name(), &type);
+  if (!added && it->second != &type) Log::Error("two component types registered as '{}'", type.Name());
+}
+
+std::vector<std::string> Reflection::Names() {
+  std::vector<std::string> names;
+  for (const auto& [name, type] : Registry()) names.push_back(name);
+  return names;
+}
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+// The velmorra executable: starts a world from the boot scene of the data folder and runs it.
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/io/Preferences.h"
+
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+int main(int argc, char** argv) {
+  CLI::App app{"Velmorra, a turret battle game"};
+  std::string dataFolder = VELMORRA_SOURCE_DATA_DIR;
+  std::string profile = "default";
+  std::uint64_t seed = 0;
+  float fixedDelta = 1.0f / 60.0f;
+  int frames = 0;
+  bool fast = false;
+  app.add_option("--data", dataFolder, "The data folder (scenes, resources, texts)");
+  app.add_option("--profile", profile, "The player profile whose preferences are used");
+  app.add_option("--seed", seed, "Seed of the random stream (0: from the clock)");
+  app.add_option("--fixed-delta", fixedDelta, "Seconds per frame")->check(CLI::PositiveNumber);
+  app.add_option("--frames", frames, "Stop after this many frames (0: run until the game quits)");
+  app.add_flag("--fast", fast, "Do not wait for real time between frames");
+  CLI11_PARSE(app, argc, argv);
+
+  if (seed == 0) seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+
+  engine::World::Options options;
+  options.dataFolder = dataFolder;
+  options.preferences = engine::Preferences::OpenFile(engine::Preferences::ProfileFile(profile));
+  options.seed = seed;
+  options.fixedDelta = fixedDelta;
+  engine::World world(std::move(options));
+  if (!world.Boot()) return 1;
+  engine::Log::Info("velmorra: running '{}' headless", world.ActiveSceneName());
+
+  const auto frameTime = std::chrono::duration<float>(fixedDelta);
+  for (int frame = 0; (frames == 0 || frame < frames) && !world.HasQuit(); ++frame) {
+    auto begin = std::chrono::steady_clock::now();
+    world.Step();
+    if (!fast) std::this_thread::sleep_until(begin + std::chrono::duration_cast<std::chrono::steady_clock::duration>(frameTime));
+  }
+  world.Quit();
+  engine::Log::Info("velmorra: stopped after {} frames", world.Time().frameCount);
+  return 0;
+}

@@ -1,0 +1,80 @@
+#pragma once
+// Small components that write what happens to them into a shared log, for order tests.
+
+#include "engine/core/Reflection.h"
+#include "engine/core/World.h"
+
+#include <functional>
+#include <string>
+
+namespace enginetest {
+
+/// The call log of one test; components append "Name.Hook" entries separated by spaces.
+struct CallLog {
+  std::string text;
+  void Add(const std::string& entry) {
+    if (!text.empty()) text += ' ';
+    text += entry;
+  }
+  std::string Take() { return std::exchange(text, {}); }
+};
+
+/// Logs every lifecycle hook, and can run a callback from any of them.
+class Recorder : public engine::Component {
+ public:
+  static void Reflect(engine::TypeBuilder<Recorder>& type);
+
+  CallLog* log = nullptr;
+  std::string label;  // defaults to the object's name
+  std::function<void(Recorder&)> onCreate, onStart, onUpdate, onDestroy, onDisable;
+  int updates = 0;
+
+  // serialized, for template and data tests
+  int number = 0;
+  float speed = 0;
+  std::string text;
+  engine::Ref<engine::SceneObject> target;
+  engine::Ref<Recorder> partner;
+  std::vector<engine::Ref<engine::SceneObject>> targets;
+
+  std::function<void(Recorder&)> onPing;
+  void Ping() {
+    Write("Ping");
+    if (onPing) onPing(*this);
+  }
+  void Pong() { Write("Pong"); }
+  void Say(std::string words) { Write("Say(" + words + ")"); }
+
+ protected:
+  void OnCreate() override { Write("Create"); if (onCreate) onCreate(*this); }
+  void OnEnable() override { Write("Enable"); }
+  void OnDisable() override { Write("Disable"); if (onDisable) onDisable(*this); }
+  void OnStart() override { Write("Start"); if (onStart) onStart(*this); }
+  void OnUpdate() override {
+    ++updates;
+    Write("Update");
+    if (onUpdate) onUpdate(*this);
+  }
+  void OnDestroy() override { Write("Destroy"); if (onDestroy) onDestroy(*this); }
+  void OnSceneLoaded(const std::string& scene) override { Write("Loaded(" + scene + ")"); }
+
+ private:
+  void Write(const std::string& hook) {
+    if (log != nullptr) log->Add((label.empty() ? Name() : label) + "." + hook);
+  }
+};
+
+/// Starts and updates before every other type.
+class EarlyRecorder : public Recorder {
+ public:
+  static void Reflect(engine::TypeBuilder<EarlyRecorder>& type);
+};
+
+/// A component with no hooks at all.
+class Plain : public engine::Component {
+ public:
+  static void Reflect(engine::TypeBuilder<Plain>& type);
+  int value = 0;
+};
+
+}  // namespace enginetest

@@ -1,0 +1,251 @@
+// Templates, instantiation, data files and scenes.
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/io/DataLoader.h"
+#include "engine/io/Resources.h"
+#include "tests/engine/TestComponents.h"
+
+#include <gtest/gtest.h>
+
+using enginetest::CallLog;
+using enginetest::Recorder;
+
+namespace {
+
+std::filesystem::path FixtureData() { return std::filesystem::path(__FILE__).parent_path() / "fixtures" / "data"; }
+
+engine::World::Options FixtureOptions() {
+  engine::World::Options options;
+  options.dataFolder = FixtureData();
+  return options;
+}
+
+engine::World::Options Seeded(std::uint64_t seed) {
+  engine::World::Options options;
+  options.seed = seed;
+  return options;
+}
+
+struct TemplateTest : ::testing::Test {
+  CallLog log;  // outlives the world, whose teardown still logs
+  engine::World world{FixtureOptions()};
+  engine::WorldScope scope{world};
+};
+
+TEST_F(TemplateTest, TemplatesAreInertAndLoadedOnce) {
+  const engine::SceneObject* first = world.GetResources().LoadTemplate("Prefabs/Turret");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(world.GetResources().LoadTemplate("Prefabs/Turret"), first);
+  EXPECT_TRUE(first->IsTemplate());
+  EXPECT_FALSE(first->ActiveInHierarchy());
+  EXPECT_EQ(world.FindActiveObject("Turret Template"), nullptr);
+  world.Step();
+  EXPECT_EQ(first->GetComponent<Recorder>()->updates, 0);
+}
+
+TEST_F(TemplateTest, InstantiateCopiesFieldsAndRemapsInsideReferences) {
+  const engine::SceneObject* original = world.GetResources().LoadTemplate("Prefabs/Turret");
+  engine::SceneObject* outside = world.CreateObject("Outside");
+  // A reference that leaves the tree must keep pointing at the original target.
+  auto* gunTemplate = original->FindChild("Gun")->GetComponent<Recorder>();
+  const_cast<Recorder*>(gunTemplate)->target = outside;
+  const_cast<Recorder*>(gunTemplate)->updates = 5;  // not serialized: takes the constructor value
+
+  engine::SceneObject* copy = world.Instantiate(*original);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->Name(), "Turret Template");
+  EXPECT_FALSE(copy->IsTemplate());
+  auto* root = copy->GetComponent<Recorder>();
+  auto* gun = copy->FindChild("Gun")->GetComponent<Recorder>();
+  EXPECT_EQ(root->number, 1);
+  EXPECT_EQ(root->target.Get(), copy->FindChild("Gun"));
+  EXPECT_EQ(root->partner.Get(), gun);
+  ASSERT_EQ(root->targets.size(), 2u);
+  EXPECT_EQ(root->targets[0].Get(), copy);
+  EXPECT_EQ(root->targets[1].Get(), copy->FindChild("Gun"));
+  EXPECT_EQ(gun->text, "gun");
+  EXPECT_FLOAT_EQ(gun->speed, 2.5f);
+  EXPECT_EQ(gun->target.Get(), outside);
+  EXPECT_EQ(gun->updates, 0);
+  EXPECT_FALSE(copy->FindChild("Gun")->ActiveSelf());
+
+  // Instantiating a component returns the copy's matching component.
+  Recorder* second = world.Instantiate(*original->GetComponent<Recorder>());
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, root);
+  EXPECT_EQ(second->partner.Get(), second->GetSceneObject().FindChild("Gun")->GetComponent<Recorder>());
+}
+
+TEST_F(TemplateTest, CreationAndEnableHooksRunBeforeInstantiateReturns) {
+  // An inactive original, so that only the copy comes alive.
+  engine::SceneObject* original = world.CreateObject("Spawner");
+  original->SetActive(false);
+  engine::SceneObject* part = world.CreateObject("Part", original);
+  part->AddComponent<Recorder>();
+  original->AddComponent<Recorder>();
+  // The copy's creation hook re-enters instantiation, as a singleton made on first use does.
+  engine::SceneObject* helperTemplate = world.CreateObject("Helper");
+  helperTemplate->SetActive(false);
+  helperTemplate->AddComponent<Recorder>();
+
+  engine::SceneObject* copy = world.Instantiate(*original);
+  copy->SetActive(true);
+  auto* root = copy->GetComponent<Recorder>();
+  auto* copiedPart = copy->FindChild("Part")->GetComponent<Recorder>();
+  EXPECT_TRUE(root->IsActiveAndEnabled());
+  EXPECT_TRUE(copiedPart->IsActiveAndEnabled());
+
+  int made = 0;
+  engine::SceneObject* maker = world.CreateObject("Maker");
+  maker->SetActive(false);
+  maker->AddComponent<Recorder>()->onCreate = [&](Recorder&) {
+    world.Instantiate(*helperTemplate)->SetActive(true);
+    ++made;
+  };
+  maker->SetActive(true);
+  EXPECT_EQ(made, 1);
+  EXPECT_NE(world.FindActiveObject("Helper"), nullptr);
+
+  // Start hooks come in the next frame, after every creation hook of the batch.
+  root->log = copiedPart->log = &log;
+  world.Step();
+  EXPECT_EQ(log.Take(), "Spawner.Start Part.Start Spawner.Update Part.Update");
+}
+
+TEST_F(TemplateTest, DataErrorsNameFileObjectAndField) {
+  engine::DataLoader loader(world, world.GetResources());
+  struct Case {
+    const char* document;
+    const char* expected;
+  } cases[] = {
+      {R"({"name":"A","components":[{"type":"Nope"}]})", "test.json: object '<root>': field 'components': unknown component type 'Nope'"},
+      {R"({"name":"A","components":[{"type":"Recorder","nope":1}]})", "field 'Recorder.nope': the type 'Recorder' has no field 'nope'"},
+      {R"({"name":"A","children":[{"name":"B","components":[{"type":"Recorder","target":{"ref":"Missing"}}]}]})",
+       "test.json: object 'B': field 'Recorder.target': dangling reference to 'Missing'"},
+      {R"({"name":"A","components":[{"type":"Recorder","number":"three"}]})", "field 'Recorder.number': expected a whole number"},
+      {R"({"name":"A","components":[{"type":"Recorder","number":3000000000}]})", "expected a whole number within range"},
+      {R"({"name":"A","components":[{"type":"Recorder","partner":{"ref":"","component":"Plain"}}]})", "has no component of the referenced type"},
+      {R"({"name":"A","components":[{"type":"Recorder","target":{"template":"Prefabs/Ghost"}}]})", "no template at 'Prefabs/Ghost'"},
+      {R"({"name":"A","components":[{"type":"Recorder","target":{"template":"../etc/passwd"}}]})", "no template at '../etc/passwd'"},
+      {R"({"name":"A","colour":"red"})", "field 'colour': unknown key"},
+      {R"({"components":[]})", "every object needs a name"},
+      {R"({"name":"A",)", "not valid JSON"},
+  };
+  for (const auto& c : cases) {
+    engine::LogCapture capture;
+    EXPECT_EQ(loader.LoadTemplate(c.document, "test.json"), nullptr) << c.document;
+    ASSERT_FALSE(loader.LastErrors().empty()) << c.document;
+    EXPECT_NE(loader.LastErrors().front().find(c.expected), std::string::npos)
+        << c.document << "\n  got: " << loader.LastErrors().front();
+    EXPECT_TRUE(capture.Contains(c.expected));
+  }
+}
+
+TEST_F(TemplateTest, ATemplateMayReferToItselfAndToOtherTemplates) {
+  engine::DataLoader loader(world, world.GetResources());
+  auto root = loader.LoadTemplate(R"({"name":"Holder","components":[{"type":"Recorder","target":{"template":"Prefabs/Turret"},
+                                      "partner":{"template":"Prefabs/Turret"}}]})",
+                                  "holder.json");
+  ASSERT_NE(root, nullptr);
+  auto* r = root->GetComponent<Recorder>();
+  EXPECT_EQ(r->target.Get(), world.GetResources().LoadTemplate("Prefabs/Turret"));
+  EXPECT_EQ(r->partner.Get(), world.GetResources().LoadTemplate("Prefabs/Turret")->GetComponent<Recorder>());
+}
+
+struct SceneTest : ::testing::Test {
+  CallLog log;
+  engine::World world{FixtureOptions()};
+  engine::WorldScope scope{world};
+};
+
+TEST_F(SceneTest, BootLoadsBuildIndexZero) {
+  ASSERT_TRUE(world.Boot());
+  EXPECT_EQ(world.ActiveSceneName(), "Boot");
+  EXPECT_EQ(world.ActiveScene()->BuildIndex(), 0);
+  auto* thing = world.FindActiveObject("Boot Thing")->GetComponent<Recorder>();
+  EXPECT_EQ(thing->target.Get(), world.FindActiveObject("Keeper"));
+}
+
+TEST_F(SceneTest, SwitchingScenesKeepsKeptAliveObjectsAndCallsThemBack) {
+  ASSERT_TRUE(world.Boot());
+  engine::SceneObject* keeper = world.FindActiveObject("Keeper");
+  world.KeepAlive(keeper);
+  keeper->GetComponent<Recorder>()->log = &log;
+  auto* bootThing = world.FindActiveObject("Boot Thing")->GetComponent<Recorder>();
+  bootThing->log = &log;
+  world.Step();
+  log.Take();
+
+  world.LoadScene("Arena");
+  EXPECT_EQ(world.ActiveSceneName(), "Boot");  // takes effect at the end of the frame
+  world.Step();
+  EXPECT_EQ(log.Take(), "Keeper.Update Boot Thing.Update Boot Thing.Disable Boot Thing.Destroy Keeper.Loaded(Arena)");
+  EXPECT_EQ(world.ActiveSceneName(), "Arena");
+  EXPECT_EQ(world.FindActiveObject("Boot Thing"), nullptr);
+  EXPECT_EQ(world.FindActiveObject("Keeper"), keeper);
+
+  // The placed template with its overrides, and a reference into it from another root.
+  engine::SceneObject* turret = world.FindActiveObject("Turret");
+  ASSERT_NE(turret, nullptr);
+  EXPECT_EQ(turret->GetComponent<Recorder>()->number, 99);
+  engine::SceneObject* gun = turret->FindChild("Gun");
+  EXPECT_EQ(gun->GetComponent<Recorder>()->text, "overridden");
+  EXPECT_EQ(turret->GetComponent<Recorder>()->target.Get(), gun);
+  auto* arenaRoot = world.ActiveScene()->Roots().front().get();
+  EXPECT_EQ(arenaRoot->GetComponent<Recorder>()->partner.Get(), gun->GetComponent<Recorder>());
+  EXPECT_FLOAT_EQ(arenaRoot->GetTransform().Position().y, 2.0f);
+}
+
+TEST_F(SceneTest, UnknownOrBrokenScenesLoadNothing) {
+  ASSERT_TRUE(world.Boot());
+  engine::LogCapture capture;
+  world.LoadScene("");
+  world.LoadScene("Atlantis");
+  EXPECT_EQ(world.LoadSceneAsync("Atlantis"), nullptr);
+  world.Step();
+  EXPECT_EQ(world.ActiveSceneName(), "Boot");
+  world.LoadScene("Broken");
+  world.Step();
+  EXPECT_EQ(world.ActiveSceneName(), "Boot");
+  EXPECT_NE(world.FindActiveObject("Boot Thing"), nullptr);
+  EXPECT_TRUE(capture.Contains("scenes/Broken.json: object 'Half': field 'Recorder.target': dangling reference to 'Nowhere'"));
+}
+
+TEST_F(SceneTest, AsyncLoadsCompleteInALaterFrame) {
+  ASSERT_TRUE(world.Boot());
+  std::shared_ptr<engine::SceneLoadOperation> operation;
+  auto* keeper = world.FindActiveObject("Keeper")->GetComponent<Recorder>();
+  world.KeepAlive(&keeper->GetSceneObject());
+  keeper->onUpdate = [&](Recorder& self) {
+    self.onUpdate = nullptr;
+    operation = world.LoadSceneAsync("Arena");
+  };
+  world.Step();
+  ASSERT_NE(operation, nullptr);
+  EXPECT_FALSE(operation->IsDone());
+  EXPECT_GT(operation->Progress(), 0.0f);
+  EXPECT_EQ(world.ActiveSceneName(), "Boot");
+  world.Step();
+  EXPECT_TRUE(operation->IsDone());
+  EXPECT_FLOAT_EQ(operation->Progress(), 1.0f);
+  EXPECT_EQ(world.ActiveSceneName(), "Arena");
+}
+
+TEST(Worlds, TwoWorldsRunSideBySide) {
+  engine::World first(Seeded(7));
+  engine::World second(Seeded(7));
+  {
+    engine::WorldScope scope(first);
+    first.CreateObject("Only In First");
+    EXPECT_EQ(engine::World::Current(), &first);
+  }
+  EXPECT_EQ(second.FindActiveObject("Only In First"), nullptr);
+  EXPECT_NE(first.FindActiveObject("Only In First"), nullptr);
+  EXPECT_EQ(first.GetRandom().NextUInt(), second.GetRandom().NextUInt());
+  first.State<int>() = 3;
+  EXPECT_EQ(second.State<int>(), 0);
+  EXPECT_EQ(engine::World::Current(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,242 @@
+// Object lifecycle: hook order, deferred destruction, liveness of references.
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "tests/engine/TestComponents.h"
+
+#include <gtest/gtest.h>
+
+using enginetest::CallLog;
+using enginetest::Recorder;
+
+namespace {
+
+struct LifecycleTest : ::testing::Test {
+  CallLog log;  // outlives the world, whose teardown still logs
+  engine::World world{{}};
+  engine::WorldScope scope{world};
+
+  Recorder* Make(const std::string& name, engine::SceneObject* parent = nullptr) {
+    auto* r = world.CreateObject(name, parent)->AddComponent<Recorder>();
+    r->log = &log;
+    return r;
+  }
+};
+
+TEST_F(LifecycleTest, CreatedInOneFrameStartsAndUpdatesInTheNext) {
+  Recorder* a = Make("A");
+  EXPECT_EQ(log.Take(), "");  // the log was attached after the creation hooks ran
+  world.Step();
+  EXPECT_EQ(log.Take(), "A.Start A.Update");
+
+  // Created during frame 2 by A's update: first update in frame 3.
+  a->onUpdate = [&](Recorder& self) {
+    self.onUpdate = nullptr;
+    auto* b = world.CreateObject("B")->AddComponent<Recorder>();
+    b->log = &log;
+  };
+  world.Step();
+  EXPECT_EQ(log.Take(), "A.Update");
+  world.Step();
+  EXPECT_EQ(log.Take(), "B.Start A.Update B.Update");
+}
+
+TEST_F(LifecycleTest, StartRunsAfterEveryCreationHookOfTheBatch) {
+  // Two components on a template-like tree: both creation hooks run inside Instantiate,
+  // both start hooks in the next frame, in creation order.
+  engine::SceneObject* root = world.CreateObject("Root");
+  root->SetActive(false);
+  auto* first = root->AddComponent<Recorder>();
+  auto* child = world.CreateObject("Child", root)->AddComponent<Recorder>();
+  first->log = &log;
+  child->log = &log;
+  root->SetActive(true);
+  EXPECT_EQ(log.Take(), "Root.Create Root.Enable Child.Create Child.Enable");
+  world.Step();
+  EXPECT_EQ(log.Take(), "Root.Start Child.Start Root.Update Child.Update");
+}
+
+TEST_F(LifecycleTest, EnableAndDisableFollowActiveInHierarchy) {
+  Recorder* parent = Make("P");
+  Recorder* child = Make("C", &parent->GetSceneObject());
+  world.Step();
+  log.Take();
+
+  parent->GetSceneObject().SetActive(false);
+  EXPECT_EQ(log.Take(), "P.Disable C.Disable");
+  child->GetSceneObject().SetActive(false);  // already inactive in the hierarchy
+  EXPECT_EQ(log.Take(), "");
+  parent->GetSceneObject().SetActive(true);
+  EXPECT_EQ(log.Take(), "P.Enable");
+  child->GetSceneObject().SetActive(true);
+  EXPECT_EQ(log.Take(), "C.Enable");
+
+  // Re-parenting under an inactive object disables at once.
+  engine::SceneObject* hidden = world.CreateObject("Hidden");
+  hidden->SetActive(false);
+  child->GetSceneObject().SetParent(hidden);
+  EXPECT_EQ(log.Take(), "C.Disable");
+  EXPECT_FALSE(child->IsActiveAndEnabled());
+  child->GetSceneObject().SetParent(nullptr);
+  EXPECT_EQ(log.Take(), "C.Enable");
+
+  child->SetEnabled(false);
+  EXPECT_EQ(log.Take(), "C.Disable");
+  world.Step();
+  EXPECT_EQ(log.Take(), "P.Update");  // a disabled component does not update
+}
+
+TEST_F(LifecycleTest, InactiveObjectsGetTheirCreationHookOnFirstActivation) {
+  engine::SceneObject* object = world.CreateObject("Late");
+  object->SetActive(false);
+  auto* r = object->AddComponent<Recorder>();
+  r->log = &log;
+  world.Step();
+  EXPECT_EQ(log.Take(), "");
+  object->SetActive(true);
+  EXPECT_EQ(log.Take(), "Late.Create Late.Enable");
+  world.Step();
+  EXPECT_EQ(log.Take(), "Late.Start Late.Update");
+}
+
+TEST_F(LifecycleTest, DestroyIsCarriedOutAtTheEndOfTheFrame) {
+  Recorder* victim = Make("Victim");
+  Recorder* child = Make("Kid", &victim->GetSceneObject());
+  Recorder* observer = Make("Observer");
+  world.Step();
+  log.Take();
+
+  engine::Ref<Recorder> ref(victim);
+  engine::Ref<Recorder> childRef(child);
+  bool aliveInOwnHook = false;
+  victim->onDestroy = [&](Recorder& self) { aliveInOwnHook = engine::Ref<Recorder>(&self) != nullptr; };
+  // Observer updates after the victim: the victim is destroyed during the victim's own
+  // update, and must still be there (and found) for the rest of the frame.
+  victim->onUpdate = [&](Recorder& self) { world.Destroy(&self.GetSceneObject()); };
+  bool foundLater = false;
+  observer->onUpdate = [&](Recorder&) { foundLater = world.FindActiveObject("Victim") != nullptr && ref != nullptr; };
+  world.Step();
+  EXPECT_TRUE(foundLater);
+  EXPECT_TRUE(aliveInOwnHook);
+  EXPECT_EQ(log.Take(), "Victim.Update Kid.Update Observer.Update Victim.Disable Kid.Disable Victim.Destroy Kid.Destroy");
+  EXPECT_EQ(ref, nullptr);
+  EXPECT_EQ(childRef, nullptr);
+  EXPECT_EQ(world.FindActiveObject("Kid"), nullptr);
+  world.Step();
+  EXPECT_EQ(log.Take(), "Observer.Update");
+}
+
+TEST_F(LifecycleTest, DestroyingOneComponentLeavesTheObject) {
+  Recorder* a = Make("Holder");
+  auto* plain = a->GetSceneObject().AddComponent<enginetest::Plain>();
+  world.Step();
+  log.Take();
+  engine::Ref<enginetest::Plain> plainRef(plain);
+  world.Destroy(a);
+  world.Step();
+  EXPECT_EQ(log.Take(), "Holder.Disable Holder.Destroy");  // no update once destruction is requested
+  ASSERT_TRUE(plainRef);
+  EXPECT_EQ(plainRef->GetSceneObject().GetComponent<Recorder>(), nullptr);
+}
+
+TEST_F(LifecycleTest, DestroyHooksMayRequestMoreDestruction) {
+  Recorder* first = Make("First");
+  Recorder* second = Make("Second");
+  world.Step();
+  log.Take();
+  first->onDestroy = [&](Recorder&) { world.Destroy(&second->GetSceneObject()); };
+  world.Destroy(&first->GetSceneObject());
+  world.Step();
+  EXPECT_EQ(log.Take(), "First.Update Second.Update First.Disable First.Destroy Second.Disable Second.Destroy");
+}
+
+TEST_F(LifecycleTest, QuitDestroysEverythingIncludingKeptAliveObjects) {
+  Recorder* scene = Make("SceneThing");
+  Recorder* kept = Make("Kept");
+  world.KeepAlive(&kept->GetSceneObject());
+  world.Step();
+  log.Take();
+  world.Quit();
+  EXPECT_EQ(log.Take(), "SceneThing.Disable SceneThing.Destroy Kept.Disable Kept.Destroy");
+  EXPECT_TRUE(world.HasQuit());
+  world.Step();  // a quit world runs no frames
+  EXPECT_EQ(world.Time().frameCount, 1u);
+  (void)scene;
+}
+
+TEST_F(LifecycleTest, QuitEndsEvenWhenTeardownCreatesObjects) {
+  Recorder* stubborn = Make("Stubborn");
+  stubborn->onDestroy = [&](Recorder&) { Make("Phoenix"); };
+  world.Quit();
+  EXPECT_EQ(log.Take(), "Stubborn.Disable Stubborn.Destroy Phoenix.Disable Phoenix.Destroy");
+}
+
+TEST_F(LifecycleTest, ExecutionOrderComesBeforeCreationOrder) {
+  Recorder* b = Make("B");
+  auto* early = world.CreateObject("Early")->AddComponent<enginetest::EarlyRecorder>();
+  early->log = &log;
+  Recorder* a = Make("A");
+  world.Step();
+  EXPECT_EQ(log.Take(), "Early.Start B.Start A.Start Early.Update B.Update A.Update");
+  (void)a;
+  (void)b;
+}
+
+TEST(Lookups, ComponentsInChildrenAreDepthFirstRootFirst) {
+  engine::World world({});
+  engine::WorldScope scope(world);
+  engine::SceneObject* root = world.CreateObject("Root");
+  root->AddComponent<enginetest::Plain>()->value = 1;
+  engine::SceneObject* a = world.CreateObject("A", root);
+  a->AddComponent<enginetest::Plain>()->value = 2;
+  world.CreateObject("A1", a)->AddComponent<enginetest::Plain>()->value = 3;
+  engine::SceneObject* b = world.CreateObject("B", root);
+  b->AddComponent<enginetest::Plain>()->value = 4;
+  b->SetActive(false);
+
+  auto values = [](const std::vector<enginetest::Plain*>& list) {
+    std::string s;
+    for (auto* p : list) s += std::to_string(p->value);
+    return s;
+  };
+  EXPECT_EQ(values(root->GetComponentsInChildren<enginetest::Plain>(true)), "1234");
+  EXPECT_EQ(values(root->GetComponentsInChildren<enginetest::Plain>(false)), "123");
+  EXPECT_EQ(values(root->GetComponentsInChildren<enginetest::Plain>(true, true)), "24");
+  EXPECT_EQ(values(root->GetComponentsInChildren<enginetest::Plain>(false, true)), "2");
+  EXPECT_EQ(root->GetComponentInChildren<engine::Component>()->GetSceneObject().Name(), "Root");
+  EXPECT_EQ(a->FindChild("A1")->GetComponentInParent<enginetest::Plain>()->value, 3);
+  EXPECT_EQ(root->FindChild("A/A1")->Name(), "A1");
+  EXPECT_EQ(root->GetChild(1), b);
+  EXPECT_EQ(root->GetChild(2), nullptr);
+  EXPECT_EQ(world.FindActiveObject("B"), nullptr);  // inactive
+  EXPECT_EQ(world.FindActiveObject("A1")->Name(), "A1");
+  EXPECT_EQ(world.FindActiveComponents<enginetest::Plain>().size(), 3u);
+  b->SetSiblingIndex(0);
+  EXPECT_EQ(root->GetChild(0), b);
+}
+
+TEST(Transforms, WorldAndLocalSpaces) {
+  engine::World world({});
+  engine::WorldScope scope(world);
+  engine::SceneObject* parent = world.CreateObject("Parent");
+  parent->GetTransform().SetLocalPosition({10, 0, 0});
+  parent->GetTransform().SetLocalRotation(engine::Quaternion::Euler(0, 90, 0));
+  parent->GetTransform().SetLocalScale({2, 2, 2});
+  engine::SceneObject* child = world.CreateObject("Child", parent);
+  child->GetTransform().SetLocalPosition({0, 0, 1});
+
+  engine::Vector3 p = child->GetTransform().Position();
+  EXPECT_NEAR(p.x, 12, 1e-4);  // forward (+z) turned 90 degrees about y points along +x
+  EXPECT_NEAR(p.z, 0, 1e-4);
+  engine::Vector3 back = parent->GetTransform().InverseTransformPoint(p);
+  EXPECT_NEAR(back.z, 1, 1e-4);
+
+  // Re-parenting keeps the world position.
+  child->SetParent(nullptr);
+  EXPECT_NEAR(child->GetTransform().Position().x, 12, 1e-4);
+  child->GetTransform().LookAt({12, 0, 5});
+  engine::Vector3 forward = child->GetTransform().Forward();
+  EXPECT_NEAR(forward.z, 1, 1e-4);
+}
+
+}  // namespace
