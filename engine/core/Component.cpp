@@ -14,7 +14,6 @@ Component::~Component() = default;
 
 const std::string& Component::Name() const { return owner_->Name(); }
 Transform& Component::GetTransform() const { return owner_->GetTransform(); }
-World& Component::GetWorld() const { return *owner_->GetWorld(); }
 
 void Component::OnUpdate() { noUpdate_ = true; }
 void Component::OnLateUpdate() { noLateUpdate_ = true; }

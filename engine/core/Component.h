@@ -40,7 +40,7 @@ class Component : public Object {
   /// The name of the component's object (names of scene objects are keys in this game).
   const std::string& Name() const;
   Transform& GetTransform() const;
-  World& GetWorld() const;
+  World& GetWorld() const { return *world_; }
   /// The reflected type of this component.
   const TypeInfo& GetTypeInfo() const { return *type_; }
 
@@ -92,6 +92,7 @@ class Component : public Object {
   friend class DataLoader;
 
   SceneObject* owner_ = nullptr;
+  World* world_ = nullptr;
   const TypeInfo* type_ = nullptr;
   bool enabled_ = true;
   bool created_ = false;       // OnCreate has run

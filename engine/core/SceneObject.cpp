@@ -158,6 +158,7 @@ void SceneObject::DeactivateComponent(Component& c) {
 
 void SceneObject::AttachInert(Component* component, const TypeInfo& type, bool enabled) {
   component->owner_ = this;
+  component->world_ = world_;
   component->type_ = &type;
   component->enabled_ = enabled;
   components_.emplace_back(component);

@@ -156,6 +156,7 @@ void World::DoLoadScene(const std::string& name) {
   // The old scene goes first, with its hooks, then the new one comes alive root by root.
   if (activeScene_) {
     while (!activeScene_->roots_.empty()) DestroyNow(*activeScene_->roots_.back());
+    ForgetTornDown();
   }
   auto scene = std::make_unique<Scene>();
   scene->name_ = name;
@@ -193,11 +194,12 @@ void World::AddRoot(SceneObject* object, Scene& scene) {
 SceneObjectPtr World::DetachRoot(SceneObject& object) {
   Scene* scene = object.scene_;
   if (scene == nullptr) return nullptr;
-  auto it = std::find_if(scene->roots_.begin(), scene->roots_.end(),
+  // From the back: teardown removes the last root first.
+  auto it = std::find_if(scene->roots_.rbegin(), scene->roots_.rend(),
                          [&object](const SceneObjectPtr& p) { return p.get() == &object; });
-  if (it == scene->roots_.end()) return nullptr;
+  if (it == scene->roots_.rend()) return nullptr;
   SceneObjectPtr owned = std::move(*it);
-  scene->roots_.erase(it);
+  scene->roots_.erase(std::next(it).base());
   object.scene_ = nullptr;
   return owned;
 }
@@ -364,21 +366,11 @@ void World::DestroyNow(SceneObject& object) {
 }
 
 void World::TearDown(SceneObject& object) {
-  std::unordered_set<Component*> gone;
+  // The update lists are cleaned once per batch (ForgetTornDown), not once per object: a
+  // scene of thousands of objects would otherwise take quadratic time to unload.
   object.ForEachInTree([&](const SceneObject& o) {
-    for (const auto& c : o.components_) gone.insert(c.get());
+    for (const auto& c : o.components_) tornDown_.insert(c.get());
   });
-  for (Component* c : gone) ForgetComponent(*c);
-  auto forget = [&gone](std::vector<Component*>& list) {
-    for (auto& entry : list) {
-      if (entry != nullptr && gone.count(entry)) entry = nullptr;
-    }
-  };
-  forget(updaters_);
-  forget(lateUpdaters_);
-  std::erase_if(newUpdaters_, [&gone](Component* c) { return gone.count(c) > 0; });
-  updatersDirty_ = true;
-
   SceneObjectPtr owned;
   if (object.parent_ != nullptr) {
     auto& siblings = object.parent_->children_;
@@ -390,14 +382,20 @@ void World::TearDown(SceneObject& object) {
   } else {
     owned = DetachRoot(object);
   }
-  // `owned` frees the tree here; an object that belonged nowhere is left to its owner.
+  // `owned` frees the tree here; delayed calls and routines of its components die with their
+  // life tokens.
 }
 
-void World::ForgetComponent(Component& component) {
-  for (auto& call : delayedCalls_) {
-    if (call->target == &component) call->done = true;
+void World::ForgetTornDown() {
+  if (tornDown_.empty()) return;
+  for (auto* list : {&updaters_, &lateUpdaters_}) {
+    for (auto& entry : *list) {
+      if (entry != nullptr && tornDown_.count(entry)) entry = nullptr;
+    }
   }
-  StopRoutines(component, std::nullopt);
+  std::erase_if(newUpdaters_, [this](Component* c) { return tornDown_.count(c) > 0; });
+  tornDown_.clear();
+  updatersDirty_ = true;
 }
 
 void World::DestroyComponentNow(Component& component) {
@@ -408,12 +406,7 @@ void World::DestroyComponentNow(Component& component) {
     component.OnDestroy();
   }
   if (!ref) return;
-  ForgetComponent(component);
-  for (auto* list : {&updaters_, &lateUpdaters_}) {
-    std::replace(list->begin(), list->end(), &component, static_cast<Component*>(nullptr));
-  }
-  std::erase(newUpdaters_, &component);
-  updatersDirty_ = true;
+  tornDown_.insert(&component);
   auto& components = component.owner_->components_;
   auto it = std::find_if(components.begin(), components.end(), [&](const ComponentPtr& p) { return p.get() == &component; });
   if (it != components.end()) components.erase(it);
@@ -504,7 +497,9 @@ void World::RunUpdates(bool late) {
   for (std::size_t i = 0; i < count; ++i) {
     Component* c = list[i];
     if (c == nullptr) continue;
-    if (!c->enabled_ || !c->owner_->activeInHierarchy_ || c->destroyRequested_) continue;
+    // enableHookRan_ is "active and enabled" kept on the component itself, so the loop never
+    // has to visit the component's object.
+    if (!c->enableHookRan_ || c->destroyRequested_) continue;
     if (late) {
       c->OnLateUpdate();
       if (c->noLateUpdate_) list[i] = nullptr, updatersDirty_ = true;
@@ -616,7 +611,12 @@ void World::RunRoutines() {
     }
     if (ready && !routine->stopped) ResumeRoutine(*routine);
   }
-  std::erase_if(routines_, [](const auto& r) { return r->stopped; });
+  std::erase_if(routines_, [](const auto& r) {
+    if (r->stopped) return true;
+    if (r->token->alive) return false;
+    if (r->handle) r->handle.destroy();  // its component is gone
+    return true;
+  });
 }
 
 void World::RunEndOfFrame() {
@@ -632,6 +632,7 @@ void World::RunEndOfFrame() {
     for (const auto& ref : components) {
       if (Component* c = ref.Get()) DestroyComponentNow(*c);
     }
+    ForgetTornDown();
   }
   if (updatersDirty_) {
     std::erase(updaters_, nullptr);
@@ -691,6 +692,7 @@ void World::Quit() {
       while (!scene->roots_.empty()) TearDown(*scene->roots_.back());
     }
   }
+  ForgetTornDown();
   for (auto& routine : routines_) {
     if (routine->handle && !routine->running) routine->handle.destroy();
     routine->handle = {};

@@ -28,6 +28,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -198,7 +199,7 @@ class World {
   void DestroyNow(SceneObject& object);
   void DestroyComponentNow(Component& component);
   void TearDown(SceneObject& object);
-  void ForgetComponent(Component& component);
+  void ForgetTornDown();
   void QueueStart(Component& component);
   void ComponentStopped(Component& component);
   bool ResumeRoutine(RunningRoutine& routine);
@@ -226,6 +227,7 @@ class World {
   std::vector<Component*> lateUpdaters_;
   std::vector<Component*> newUpdaters_;
   bool updatersDirty_ = false;
+  std::unordered_set<Component*> tornDown_;  // freed since the update lists were last cleaned
   std::vector<Ref<SceneObject>> destroyQueue_;
   std::vector<Ref<Component>> destroyComponentQueue_;
   std::vector<std::shared_ptr<DelayedCall>> delayedCalls_;
