@@ -20,6 +20,18 @@ void Recorder::Reflect(engine::TypeBuilder<Recorder>& type) {
 static engine::Registration<EarlyRecorder> earlyRegistration("EarlyRecorder");
 void EarlyRecorder::Reflect(engine::TypeBuilder<EarlyRecorder>& type) { type.Base<Recorder>().ExecutionOrder(-10); }
 
+static engine::Registration<Tuned> tunedRegistration("Tuned");
+static const bool moodNames =
+    engine::RegisterEnumNames<Mood>({{"Calm", Mood::Calm}, {"Angry", Mood::Angry}, {"Sleepy", Mood::Sleepy}});
+
+void Tuning::Reflect(engine::StructBuilder<Tuning>& type) {
+  type.Field("amount", &Tuning::amount).Field("mood", &Tuning::mood).Field("steps", &Tuning::steps).Field("anchor", &Tuning::anchor);
+}
+
+void Tuned::Reflect(engine::TypeBuilder<Tuned>& type) {
+  type.Field("tuning", &Tuned::tuning).Field("levels", &Tuned::levels).Field("mood", &Tuned::mood).Field("tint", &Tuned::tint);
+}
+
 void Plain::Reflect(engine::TypeBuilder<Plain>& type) { type.Field("value", &Plain::value); }
 
 }  // namespace enginetest

@@ -64,6 +64,31 @@ class Recorder : public engine::Component {
   }
 };
 
+enum class Mood { Calm = 0, Angry = 1, Sleepy = 2 };
+
+/// A plain serializable struct with store/restore hooks, as designers' tuning records are.
+struct Tuning {
+  static void Reflect(engine::StructBuilder<Tuning>& type);
+  float amount = 0;
+  Mood mood = Mood::Calm;
+  std::vector<int> steps;
+  engine::Ref<engine::SceneObject> anchor;
+  int restored = 0;  // not serialized: counts OnAfterRestore calls on this copy
+  int stored = 0;    // not serialized
+  void OnBeforeStore() { ++stored; }
+  void OnAfterRestore() { ++restored; }
+};
+
+/// Holds structs, enums and lists of structs.
+class Tuned : public engine::Component {
+ public:
+  static void Reflect(engine::TypeBuilder<Tuned>& type);
+  Tuning tuning;
+  std::vector<Tuning> levels;
+  Mood mood = Mood::Calm;
+  engine::Color tint;
+};
+
 /// Starts and updates before every other type.
 class EarlyRecorder : public Recorder {
  public:

@@ -153,6 +153,50 @@ TEST_F(TemplateTest, ATemplateMayReferToItselfAndToOtherTemplates) {
   EXPECT_EQ(r->partner.Get(), world.GetResources().LoadTemplate("Prefabs/Turret")->GetComponent<Recorder>());
 }
 
+TEST_F(TemplateTest, StructsEnumsAndListsOfStructsLoadAndCopy) {
+  engine::DataLoader loader(world, world.GetResources());
+  auto root = loader.LoadTemplate(R"({"name":"Tuned Thing","components":[{"type":"Tuned","mood":"Sleepy","tint":"#ff000080",
+      "tuning":{"amount":2.5,"mood":"Angry","steps":[1,2,3],"anchor":{"ref":"Anchor"}},
+      "levels":[{"amount":1},{"amount":2,"anchor":{"ref":""}}]}],
+      "children":[{"name":"Anchor"}]})",
+                                  "tuned.json");
+  ASSERT_NE(root, nullptr) << (loader.LastErrors().empty() ? "" : loader.LastErrors().front());
+  auto* tuned = root->GetComponent<enginetest::Tuned>();
+  EXPECT_EQ(tuned->mood, enginetest::Mood::Sleepy);
+  EXPECT_NEAR(tuned->tint.a, 128.0f / 255.0f, 1e-3);
+  EXPECT_FLOAT_EQ(tuned->tuning.amount, 2.5f);
+  EXPECT_EQ(tuned->tuning.mood, enginetest::Mood::Angry);
+  EXPECT_EQ(tuned->tuning.steps, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(tuned->tuning.anchor.Get(), root->FindChild("Anchor"));
+  EXPECT_EQ(tuned->tuning.restored, 1);
+  ASSERT_EQ(tuned->levels.size(), 2u);
+  EXPECT_EQ(tuned->levels[1].anchor.Get(), root.get());
+
+  engine::SceneObject* copy = world.Instantiate(*root);
+  auto* copied = copy->GetComponent<enginetest::Tuned>();
+  EXPECT_EQ(copied->tuning.steps, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(copied->tuning.anchor.Get(), copy->FindChild("Anchor"));  // remapped inside the copy
+  EXPECT_EQ(copied->levels[1].anchor.Get(), copy);
+  EXPECT_EQ(tuned->tuning.stored, 1);      // the original was stored once for the copy
+  EXPECT_EQ(copied->tuning.restored, 1);   // and the copy restored once
+  EXPECT_EQ(copied->tuning.stored, 0);
+
+  engine::LogCapture capture;
+  EXPECT_EQ(loader.LoadTemplate(R"({"name":"X","components":[{"type":"Tuned","mood":"Furious"}]})", "bad.json"), nullptr);
+  EXPECT_TRUE(capture.Contains("bad.json: object '<root>': field 'Tuned.mood': unknown value \"Furious\""));
+  EXPECT_EQ(loader.LoadTemplate(R"({"name":"X","components":[{"type":"Tuned","tuning":{"amont":1}}]})", "typo.json"), nullptr);
+  EXPECT_TRUE(capture.Contains("typo.json: object '<root>': field 'Tuned.tuning.amont': unknown field"));
+}
+
+TEST_F(TemplateTest, TextAssetsAndUnsafePaths) {
+  EXPECT_EQ(world.GetResources().LoadText("Texts/greeting"), std::optional<std::string>("hello\n"));
+  engine::LogCapture capture;
+  EXPECT_EQ(world.GetResources().LoadText("../scenes/index.json"), std::nullopt);
+  EXPECT_EQ(world.GetResources().LoadTemplate("/etc/passwd"), nullptr);
+  EXPECT_EQ(world.GetResources().LoadTemplate("Prefabs/../Prefabs/Turret"), nullptr);
+  EXPECT_TRUE(capture.Contains("not a valid resource path"));
+}
+
 struct SceneTest : ::testing::Test {
   CallLog log;
   engine::World world{FixtureOptions()};
@@ -195,6 +239,19 @@ TEST_F(SceneTest, SwitchingScenesKeepsKeptAliveObjectsAndCallsThemBack) {
   auto* arenaRoot = world.ActiveScene()->Roots().front().get();
   EXPECT_EQ(arenaRoot->GetComponent<Recorder>()->partner.Get(), gun->GetComponent<Recorder>());
   EXPECT_FLOAT_EQ(arenaRoot->GetTransform().Position().y, 2.0f);
+}
+
+TEST_F(SceneTest, ScenesLoadByBuildIndex) {
+  ASSERT_TRUE(world.Boot());
+  world.LoadScene(1);
+  world.Step();
+  EXPECT_EQ(world.ActiveSceneName(), "Arena");
+  EXPECT_EQ(world.ActiveScene()->BuildIndex(), 1);
+  engine::LogCapture capture;
+  world.LoadScene(17);
+  world.Step();
+  EXPECT_EQ(world.ActiveSceneName(), "Arena");
+  EXPECT_TRUE(capture.Contains("build index 17"));
 }
 
 TEST_F(SceneTest, UnknownOrBrokenScenesLoadNothing) {
