@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <typeindex>
 #include <vector>
@@ -51,8 +52,10 @@ class Event {
     probe.Key(method);
     for (auto it = handlers_->rbegin(); it != handlers_->rend(); ++it) {
       if (it->Matches(probe)) {
+        // Detaching may swap in a copy of the list, so find the entry again by position.
+        const auto position = std::distance(handlers_->begin(), std::next(it).base());
         Detach();
-        handlers_->erase(std::next(it).base());
+        handlers_->erase(handlers_->begin() + position);
         return;
       }
     }

@@ -58,6 +58,12 @@ void LoadContext::ResolveLater(PendingReference reference) {
   pending_.push_back(std::move(reference));
 }
 
+void LoadContext::RunAfterReferenceHooks() {
+  auto hooks = std::move(afterReferences_);
+  afterReferences_.clear();
+  for (auto& hook : hooks) hook();
+}
+
 SceneObject* CopyContext::Remap(SceneObject* original) const {
   auto it = objects_.find(original);
   return it == objects_.end() ? original : it->second;

@@ -71,6 +71,11 @@ class LoadContext {
   };
   void ResolveLater(PendingReference reference);
   std::vector<PendingReference> TakePendingReferences() { return std::move(pending_); }
+  /// A restore hook to run once every reference of the file is resolved, so the hook sees
+  /// its references and may reshape what it restored.
+  void AfterReferences(std::function<void()> hook) { afterReferences_.push_back(std::move(hook)); }
+  /// Runs the restore hooks in reading order (inner objects first).
+  void RunAfterReferenceHooks();
 
  private:
   std::string file_;
@@ -78,6 +83,7 @@ class LoadContext {
   std::string field_;
   std::vector<std::string> errors_;
   std::vector<PendingReference> pending_;
+  std::vector<std::function<void()>> afterReferences_;
 };
 
 /// Maps the objects and components of a template tree to their copies while instantiating.
@@ -351,7 +357,7 @@ struct FieldCodec<S> {
       ok = field->read(out, value, ctx) && ok;
     }
     ctx.SetField(outerField);
-    RunAfterRestore(out);
+    if constexpr (requires(S& m) { m.OnAfterRestore(); }) ctx.AfterReferences([&out] { out.OnAfterRestore(); });
     return ok;
   }
   static void Copy(S& dst, const S& src, const CopyContext& ctx) {

@@ -251,7 +251,7 @@ void DataLoader::ApplyFields(Component& component, const Json& j, FileState& sta
     }
     field->read(component, value, ctx);
   }
-  type.RunAfterRestore(component);
+  ctx.AfterReferences([&component, &type] { type.RunAfterRestore(component); });
 }
 
 bool DataLoader::Finish(FileState& state, const std::vector<SceneObject*>& roots) {
@@ -289,7 +289,9 @@ bool DataLoader::Finish(FileState& state, const std::vector<SceneObject*>& roots
   }
   lastErrors_ = ctx.Errors();
   for (const auto& error : lastErrors_) Log::Error("data: {}", error);
-  return lastErrors_.empty();
+  if (!lastErrors_.empty()) return false;
+  ctx.RunAfterReferenceHooks();
+  return true;
 }
 
 }  // namespace engine

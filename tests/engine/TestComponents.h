@@ -75,8 +75,12 @@ struct Tuning {
   engine::Ref<engine::SceneObject> anchor;
   int restored = 0;  // not serialized: counts OnAfterRestore calls on this copy
   int stored = 0;    // not serialized
+  bool anchorSeenOnRestore = false;
   void OnBeforeStore() { ++stored; }
-  void OnAfterRestore() { ++restored; }
+  void OnAfterRestore() {
+    ++restored;
+    anchorSeenOnRestore = anchor != nullptr;
+  }
 };
 
 /// Holds structs, enums and lists of structs.

@@ -169,6 +169,7 @@ TEST_F(TemplateTest, StructsEnumsAndListsOfStructsLoadAndCopy) {
   EXPECT_EQ(tuned->tuning.steps, (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(tuned->tuning.anchor.Get(), root->FindChild("Anchor"));
   EXPECT_EQ(tuned->tuning.restored, 1);
+  EXPECT_TRUE(tuned->tuning.anchorSeenOnRestore);  // restore hooks run after references resolve
   ASSERT_EQ(tuned->levels.size(), 2u);
   EXPECT_EQ(tuned->levels[1].anchor.Get(), root.get());
 
