@@ -1,0 +1,92 @@
+#pragma once
+/// One activation of an ability by an actor: one effect context per running effect, the
+/// top-level effects already completed, and the events the coordinator, the effects and the
+/// presentation follow.
+///
+/// Activations are shared (std::shared_ptr, made by Ability::CreateActivationContext): the
+/// coordinator holds the running ones; an effect that completes from outside the frame run
+/// (a created unit's dismissal, a modifier's end) holds its activation until then.
+
+#include "battle/abilities/AbilityEffect.h"
+#include "foundation/Event.h"
+#include "engine/core/Object.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace velmorra {
+
+class Ability;
+class AbilityEffectContext;
+class Actor;
+
+/// One running activation.
+class AbilityActivationContext : public std::enable_shared_from_this<AbilityActivationContext> {
+ public:
+  /// The running effects in the order they started (insertion order is the walk order).
+  using EffectContextList = std::vector<std::pair<engine::Ref<AbilityEffect>, std::shared_ptr<AbilityEffectContext>>>;
+
+  AbilityActivationContext() = default;
+  virtual ~AbilityActivationContext() = default;
+  AbilityActivationContext(const AbilityActivationContext&) = delete;
+  AbilityActivationContext& operator=(const AbilityActivationContext&) = delete;
+
+  /// The activated ability (null once destroyed).
+  Ability* GetAbility() const { return ability_.Get(); }
+  /// Sets the activated ability.
+  void SetAbility(Ability* ability);
+  /// The activating actor (null once destroyed).
+  Actor* Owner() const { return owner_.Get(); }
+  /// Sets the activating actor.
+  void SetOwner(Actor* owner);
+
+  /// The running effects with their contexts.
+  const EffectContextList& EffectContexts() const { return effectContexts_; }
+  /// The context of a running effect, or null.
+  std::shared_ptr<AbilityEffectContext> GetEffectContext(const AbilityEffect* effect) const;
+  /// Stores (or replaces, in place) the context of a running effect.
+  void SetEffectContext(AbilityEffect* effect, std::shared_ptr<AbilityEffectContext> context);
+  /// The top-level effects that have completed.
+  const std::vector<engine::Ref<AbilityEffect>>& CompletedEffects() const { return completedEffects_; }
+
+  /// Starts every top-level effect in list order (when legal).
+  void Start();
+  /// Ability and owner exist, and every top-level effect is running or completed.
+  bool IsLegal() const;
+  /// One frame: updates every running effect (when legal) over a copy of the running list.
+  void Update();
+  /// The one way an effect reports that it is done; may complete the activation.
+  void SetEffectCompleted(AbilityEffect* effect);
+  /// True when the top-level effect has completed.
+  bool IsEffectCompleted(const AbilityEffect* effect) const;
+  /// Raises DidCancel, then runs the ability's cancelation handler. Effects are not told.
+  void Cancel();
+  /// Called by every effect when its context starts: raises EffectActivated.
+  void EffectStarted(AbilityEffect& effect, AbilityEffectContext& effectContext);
+  /// True when some running effect's own traits hold the trait.
+  bool IsEffectTraitActive(AbilityEffect::Trait trait) const;
+  /// The context of the first running effect that has any of the traits, or null.
+  std::shared_ptr<AbilityEffectContext> GetEffectContextByTraits(const std::vector<AbilityEffect::Trait>& traits) const;
+
+  /// Raised (activation) once, when its last top-level effect completed.
+  Event<AbilityActivationContext&> DidComplete;
+  /// Raised (activation) when it is cancelled.
+  Event<AbilityActivationContext&> DidCancel;
+  /// Raised (activation, effect) whenever a running effect completed.
+  Event<AbilityActivationContext&, AbilityEffect&> EffectCompleted;
+  /// Raised (activation, effect, context) when an effect's context started.
+  Event<AbilityActivationContext&, AbilityEffect&, AbilityEffectContext&> EffectActivated;
+
+ private:
+  bool IsTopLevel(const AbilityEffect* effect) const;
+  bool AllTopLevelEffectsCompleted() const;
+
+  engine::Ref<Ability> ability_;
+  engine::Ref<Actor> owner_;
+  EffectContextList effectContexts_;
+  std::vector<engine::Ref<AbilityEffect>> completedEffects_;
+  bool completed_ = false;
+};
+
+}  // namespace velmorra

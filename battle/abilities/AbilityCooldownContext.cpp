@@ -1,0 +1,83 @@
+#include "battle/abilities/AbilityCooldownContext.h"
+
+#include "battle/abilities/Ability.h"
+#include "battle/model/Actor.h"
+#include "battle/model/CombatStatUtils.h"
+#include "engine/core/World.h"
+#include "foundation/EventUtilities.h"
+#include "foundation/LinearAttribute.h"
+
+namespace velmorra {
+
+void AbilityCooldownContext::SetAbility(Ability* ability) { ability_ = ability; }
+
+void AbilityCooldownContext::SetOwner(Actor* owner) { owner_ = owner; }
+
+float AbilityCooldownContext::Cooldown() {
+  if (!cooldownComputed_) {
+    cooldown_ = CalculateCooldown();
+    cooldownComputed_ = true;
+  }
+  return cooldown_;
+}
+
+float AbilityCooldownContext::CalculateCooldown() const {
+  Ability* ability = ability_.Get();
+  Actor* owner = owner_.Get();
+  if (ability == nullptr || owner == nullptr) return 0;
+  FloatLinearAttribute length(ability->Cooldown());
+  CombatStatUtils::SetupAttribute(&length, owner, &ability->CooldownScalingStats());
+  return length.CompositeValue();
+}
+
+bool AbilityCooldownContext::Expired() {
+  if (!ability_) return false;
+  return cooldownElapsed_ > Cooldown();
+}
+
+void AbilityCooldownContext::Update() {
+  // The owner removes this context from inside the notifications below.
+  std::shared_ptr<AbilityCooldownContext> keepAlive = weak_from_this().lock();
+  if (!ability_ || canceled_) return;
+  // Reading the length here fixes it for the rest of the cooldown. A length below zero reads
+  // as expired before any time has passed; it must still expire (once) on this first update,
+  // so "already expired" means "expiry already reported".
+  Cooldown();
+  const bool wasExpired = expirationHandled_;
+  cooldownElapsed_ += FrameDelta();
+  HandleCooldownUpdate();
+  if (!wasExpired && !canceled_ && Expired()) {
+    expirationHandled_ = true;
+    HandleCooldownExpiration();
+  }
+}
+
+float AbilityCooldownContext::FrameDelta() const {
+  if (Actor* owner = owner_.Get()) return owner->GetWorld().Time().deltaTime;
+  engine::World* world = engine::World::Current();
+  return world != nullptr ? world->Time().deltaTime : 0.0f;
+}
+
+void AbilityCooldownContext::Cancel() {
+  std::shared_ptr<AbilityCooldownContext> keepAlive = weak_from_this().lock();
+  if (!ability_ || canceled_) return;
+  canceled_ = true;
+  HandleCancelation();
+}
+
+void AbilityCooldownContext::HandleCooldownUpdate() {
+  EventUtilities::Notify(DidUpdate, *this);
+  if (Ability* ability = ability_.Get()) ability->CooldownDidUpdate(*this);
+}
+
+void AbilityCooldownContext::HandleCooldownExpiration() {
+  EventUtilities::Notify(DidExpire, *this);
+  if (Ability* ability = ability_.Get()) ability->CooldownDidExpire(*this);
+}
+
+void AbilityCooldownContext::HandleCancelation() {
+  EventUtilities::Notify(DidCancel, *this);
+  if (Ability* ability = ability_.Get()) ability->CooldownDidCancel(*this);
+}
+
+}  // namespace velmorra

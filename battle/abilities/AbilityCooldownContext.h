@@ -1,0 +1,75 @@
+#pragma once
+/// The running cooldown of one ability on one actor: elapsed time against a length that is
+/// computed from the owner's stats on first read and then stays fixed.
+///
+/// Create it with std::make_shared: the context keeps itself alive while it notifies, since
+/// its owning actor removes it from inside those notifications.
+
+#include "foundation/Event.h"
+#include "engine/core/Object.h"
+
+#include <memory>
+
+namespace velmorra {
+
+class Ability;
+class Actor;
+
+/// One cooldown; owned by the actor that cools down (see Actor::AddAbilityCooldownContext).
+class AbilityCooldownContext : public std::enable_shared_from_this<AbilityCooldownContext> {
+ public:
+  /// Elapsed 0, length not yet computed, not cancelled.
+  AbilityCooldownContext() = default;
+  virtual ~AbilityCooldownContext() = default;
+  AbilityCooldownContext(const AbilityCooldownContext&) = delete;
+  AbilityCooldownContext& operator=(const AbilityCooldownContext&) = delete;
+
+  /// The ability that cools down, or null.
+  Ability* GetAbility() const { return ability_.Get(); }
+  /// Sets the ability that cools down.
+  void SetAbility(Ability* ability);
+  /// The actor it cools down on, or null.
+  Actor* Owner() const { return owner_.Get(); }
+  /// Sets the actor it cools down on.
+  void SetOwner(Actor* owner);
+
+  /// Seconds cooled so far.
+  float CooldownElapsed() const { return cooldownElapsed_; }
+  /// The length in seconds, computed on first read and fixed afterwards.
+  float Cooldown();
+  /// True once the elapsed time strictly exceeds the length; false without an ability.
+  bool Expired();
+  /// True once cancelled.
+  bool Canceled() const { return canceled_; }
+
+  /// One frame of cooling by the world's scaled delta time.
+  virtual void Update();
+  /// Cancels once; later updates and cancels do nothing.
+  void Cancel();
+
+  /// Raised (context) on every update.
+  Event<AbilityCooldownContext&> DidUpdate;
+  /// Raised (context) once, when the cooldown runs out.
+  Event<AbilityCooldownContext&> DidExpire;
+  /// Raised (context) when the cooldown is cancelled.
+  Event<AbilityCooldownContext&> DidCancel;
+
+ protected:
+  virtual void HandleCooldownUpdate();
+  virtual void HandleCooldownExpiration();
+  virtual void HandleCancelation();
+
+ private:
+  float CalculateCooldown() const;
+  float FrameDelta() const;
+
+  engine::Ref<Ability> ability_;
+  engine::Ref<Actor> owner_;
+  float cooldownElapsed_ = 0;
+  float cooldown_ = 0;
+  bool cooldownComputed_ = false;
+  bool expirationHandled_ = false;
+  bool canceled_ = false;
+};
+
+}  // namespace velmorra

@@ -1,0 +1,36 @@
+#include "battle/abilities/AbilityCooldownExpirationHandler.h"
+
+#include "battle/abilities/Ability.h"
+#include "battle/abilities/AbilityCooldownContext.h"
+#include "battle/model/Actor.h"
+#include "battle/modifiers/Modifier.h"
+#include "engine/core/Reflection.h"
+
+namespace velmorra {
+
+static engine::Registration<AbilityCooldownExpirationHandler> registration("AbilityCooldownExpirationHandler");
+static engine::Registration<AbilityAutoActivationHandler> autoActivationRegistration("AbilityAutoActivationHandler");
+
+void AbilityCooldownExpirationHandler::Reflect(engine::TypeBuilder<AbilityCooldownExpirationHandler>&) {}
+
+void AbilityCooldownExpirationHandler::CooldownDidExpire(AbilityCooldownContext*) {}
+
+void AbilityAutoActivationHandler::Reflect(engine::TypeBuilder<AbilityAutoActivationHandler>& type) {
+  type.Base<AbilityCooldownExpirationHandler>().Field("modifier", &AbilityAutoActivationHandler::modifier);
+}
+
+void AbilityAutoActivationHandler::SetModifier(velmorra::Modifier* value) { modifier = value; }
+
+void AbilityAutoActivationHandler::CooldownDidExpire(AbilityCooldownContext* context) { HandleCooldownExpiration(context); }
+
+void AbilityAutoActivationHandler::HandleCooldownExpiration(AbilityCooldownContext* context) {
+  if (context == nullptr || !modifier) return;
+  Ability* ability = context->GetAbility();
+  if (ability == nullptr) return;
+  if (CouldCreateModifierContext(*context)) return;
+  if (Actor* owner = context->Owner()) owner->ActivateAbility(ability);
+}
+
+bool AbilityAutoActivationHandler::CouldCreateModifierContext(AbilityCooldownContext&) { return false; }
+
+}  // namespace velmorra

@@ -1,0 +1,115 @@
+#include "battle/abilities/AbilityEffect.h"
+
+#include "battle/abilities/AbilityActivationContext.h"
+#include "battle/abilities/AbilityEffectContext.h"
+#include "battle/abilities/TargetingPolicy.h"
+#include "battle/model/CombatActor.h"
+#include "battle/model/CombatStat.h"
+#include "battle/model/CombatStatUtils.h"
+#include "battle/model/IFoundationVisitor.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/World.h"
+#include "foundation/LinearAttribute.h"
+
+#include <algorithm>
+
+namespace velmorra {
+
+static engine::Registration<AbilityEffect> registration("AbilityEffect");
+
+void AbilityEffect::Reflect(engine::TypeBuilder<AbilityEffect>& type) {
+  engine::RegisterEnumNames<AbilityEffect::Trait>({
+      {"None", AbilityEffect::Trait::None},
+      {"Attack", AbilityEffect::Trait::Attack},
+      {"Creation", AbilityEffect::Trait::Creation},
+      {"CollectibleSearching", AbilityEffect::Trait::CollectibleSearching},
+      {"CollectiblePickUp", AbilityEffect::Trait::CollectiblePickUp},
+      {"Basic", AbilityEffect::Trait::Basic},
+      {"Shield", AbilityEffect::Trait::Shield},
+      {"Moving", AbilityEffect::Trait::Moving},
+      {"Stunned", AbilityEffect::Trait::Stunned},
+      {"Death", AbilityEffect::Trait::Death},
+  });
+  type.Field("traits", &AbilityEffect::traits)
+      .Field("delay", &AbilityEffect::delay)
+      .Field("targeting", &AbilityEffect::targeting)
+      .Field("ownerDelayStats", &AbilityEffect::ownerDelayStats);
+}
+
+std::string TraitName(AbilityEffect::Trait trait) {
+  switch (trait) {
+    case AbilityEffect::Trait::None: return "None";
+    case AbilityEffect::Trait::Attack: return "Attack";
+    case AbilityEffect::Trait::Creation: return "Creation";
+    case AbilityEffect::Trait::CollectibleSearching: return "CollectibleSearching";
+    case AbilityEffect::Trait::CollectiblePickUp: return "CollectiblePickUp";
+    case AbilityEffect::Trait::Basic: return "Basic";
+    case AbilityEffect::Trait::Shield: return "Shield";
+    case AbilityEffect::Trait::Moving: return "Moving";
+    case AbilityEffect::Trait::Stunned: return "Stunned";
+    case AbilityEffect::Trait::Death: return "Death";
+  }
+  return std::to_string(static_cast<int>(trait));
+}
+
+TargetingPolicy* AbilityEffect::Targeting() const { return targeting.Get(); }
+
+void AbilityEffect::SetTargeting(TargetingPolicy* policy) { targeting = policy; }
+
+void AbilityEffect::SetOwnerDelayStats(std::vector<engine::Ref<CombatStat>> stats) { ownerDelayStats = std::move(stats); }
+
+CombatActor* AbilityEffect::GetOwnerCombatActor(const AbilityActivationContext& activationContext) {
+  return dynamic_cast<CombatActor*>(activationContext.Owner());
+}
+
+std::shared_ptr<AbilityEffectContext> AbilityEffect::GetContext(AbilityActivationContext& activationContext) {
+  CombatActor* owner = GetOwnerCombatActor(activationContext);
+  if (owner == nullptr) return nullptr;
+  auto context = std::make_shared<AbilityEffectContext>();
+  TargetingPolicy* policy = targeting.Get();
+  if (policy == nullptr) return context;
+  OptionalCombatActorList targets = policy->GetTargets(owner);
+  if (!targets || targets->empty()) return nullptr;
+  context->AddTargets(*targets);
+  return context;
+}
+
+void AbilityEffect::ContextStarted(AbilityEffectContext* context, AbilityActivationContext& activationContext) {
+  if (context == nullptr) return;
+  context->SetFloat(DelayElapsedContextDataKey, 0.0f);
+  context->SetFloat(TotalDelayContextDataKey, GetDelay(activationContext.Owner()));
+  activationContext.EffectStarted(*this, *context);
+}
+
+void AbilityEffect::ContextUpdated(AbilityEffectContext* context, AbilityActivationContext& activationContext) {
+  if (context == nullptr) return;
+  std::optional<float> waited = context->GetFloat(DelayElapsedContextDataKey);
+  if (!waited) return;
+  const float elapsed = *waited + GetWorld().Time().deltaTime;
+  context->SetFloat(DelayElapsedContextDataKey, elapsed);
+  if (elapsed > context->GetFloat(TotalDelayContextDataKey).value_or(0.0f)) Perform(*context, activationContext);
+}
+
+void AbilityEffect::Perform(AbilityEffectContext&, AbilityActivationContext&) {}
+
+bool AbilityEffect::HasTrait(Trait trait) const { return std::ranges::find(traits, trait) != traits.end(); }
+
+bool AbilityEffect::HasTraits(const std::vector<Trait>& requiredTraits) const {
+  return std::ranges::all_of(requiredTraits, [this](Trait trait) { return AbilityEffect::HasTrait(trait); });
+}
+
+bool AbilityEffect::HasAnyTrait(const std::vector<Trait>& requiredTraits) const {
+  return std::ranges::any_of(requiredTraits, [this](Trait trait) { return AbilityEffect::HasTrait(trait); });
+}
+
+void AbilityEffect::Accept(IFoundationVisitor* visitor) {
+  if (visitor != nullptr) visitor->Visit(*this);
+}
+
+float AbilityEffect::GetDelay(Actor* owner) const {
+  FloatLinearAttribute total(delay);
+  CombatStatUtils::SetupAttribute(&total, owner, &ownerDelayStats);
+  return std::max(total.CompositeValue(), delay);
+}
+
+}  // namespace velmorra

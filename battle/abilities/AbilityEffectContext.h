@@ -1,0 +1,56 @@
+#pragma once
+/// The state of one running effect: its targets and its named number bag (the delay entries
+/// and whatever the effect keeps between frames).
+
+#include "battle/model/Context.h"
+#include "engine/core/Object.h"
+
+#include <any>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmorra {
+
+class CombatActor;
+
+/// One effect's running state; shared by the activation that holds it (std::shared_ptr).
+class AbilityEffectContext : public Context {
+ public:
+  /// No targets, no data.
+  AbilityEffectContext() = default;
+
+  /// A one-shot effect, not a lasting modifier.
+  bool IsContinuous() const override { return false; }
+
+  /// The targets that are still alive, in the order they were added; no duplicates.
+  std::vector<CombatActor*> Targets() const;
+  /// The number of targets still alive.
+  int TargetCount() const { return static_cast<int>(Targets().size()); }
+  /// The first target, or null when there is none.
+  CombatActor* FirstTarget() const;
+  /// Adds a target unless it is null or already present.
+  void AddTarget(CombatActor* target);
+  /// Removes a target when present.
+  void RemoveTarget(CombatActor* target);
+  /// Adds every entry through AddTarget.
+  void AddTargets(const std::vector<CombatActor*>& targets);
+
+  /// The effect's named values ("UnitAttackEffectDelay", "TotalDelay", ...).
+  std::map<std::string, std::any>& Data() { return data_; }
+  /// The effect's named values.
+  const std::map<std::string, std::any>& Data() const { return data_; }
+  /// The float stored under `key`, or nothing when absent or of another kind.
+  std::optional<float> GetFloat(const std::string& key) const;
+  /// Stores a float under `key`.
+  void SetFloat(const std::string& key, float value) { data_[key] = value; }
+  /// True when `key` holds a value.
+  bool HasData(const std::string& key) const { return data_.contains(key); }
+
+ private:
+  std::vector<engine::Ref<CombatActor>> targets_;
+  std::map<std::string, std::any> data_;
+};
+
+}  // namespace velmorra

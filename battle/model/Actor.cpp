@@ -1,0 +1,365 @@
+#include "battle/model/Actor.h"
+
+#include "battle/abilities/Ability.h"
+#include "battle/abilities/AbilityActivatedNotification.h"
+#include "battle/abilities/AbilityActivationContext.h"
+#include "battle/abilities/AbilityActivationCoordinator.h"
+#include "battle/abilities/AbilityCooldownContext.h"
+#include "battle/abilities/AbilityEffect.h"
+#include "battle/model/ActorLevelConfig.h"
+#include "battle/model/CombatStat.h"
+#include "battle/modifiers/ModifierContext.h"
+#include "foundation/EventUtilities.h"
+#include "foundation/LinearAttribute.h"
+#include "foundation/NotificationCenter.h"
+
+#include "engine/core/Reflection.h"
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace velmorra {
+
+static engine::Registration<Actor> registration("Actor");
+static const bool traitNames = engine::RegisterEnumNames<ActorTrait>(
+    {{"None", ActorTrait::None}, {"Block", ActorTrait::Block}, {"Unit", ActorTrait::Unit}, {"Collectible", ActorTrait::Collectible}});
+
+void Actor::Reflect(engine::TypeBuilder<Actor>& type) {
+  type.Base<engine::Component>()
+      .Field("traits", &Actor::traits)
+      .Field("abilities", &Actor::abilities)
+      .Field("abilityBeginDelay", &Actor::abilityBeginDelay)
+      .Field("statsContainer", &Actor::statsContainer)
+      .Field("levelConfigsContainer", &Actor::levelConfigsContainer)
+      .Method(BeginAbilityGameplayMethodName, &Actor::BeginAbilityGameplay);
+}
+
+Actor::Actor() = default;
+Actor::~Actor() = default;
+
+// --- data ---------------------------------------------------------------------------------------
+
+AbilityCooldownContext* Actor::GetAbilityCooldownContext(const Ability* ability) const {
+  if (ability == nullptr) return nullptr;
+  for (const auto& [key, context] : abilityCooldownContexts) {
+    if (key.Get() == ability) return context.get();
+  }
+  return nullptr;
+}
+
+velmorra::AbilityActivationCoordinator* Actor::AbilityActivationCoordinator() const {
+  return abilityActivationCoordinator.Get();
+}
+
+void Actor::SetAbilityActivationCoordinator(velmorra::AbilityActivationCoordinator* coordinator) {
+  abilityActivationCoordinator = coordinator;
+}
+
+void Actor::SetStatsContainer(engine::SceneObject* container) {
+  statsContainer = container;
+  stats.reset();
+}
+
+ChildComponentList<CombatStat>& Actor::Stats() {
+  if (!stats) stats = std::make_unique<ChildComponentList<CombatStat>>(statsContainer.Get());
+  return *stats;
+}
+
+void Actor::SetLevelConfigsContainer(engine::SceneObject* container) {
+  levelConfigsContainer = container;
+  levelConfigs.reset();
+}
+
+ChildComponentList<ActorLevelConfig>& Actor::LevelConfigs() {
+  if (!levelConfigs) levelConfigs = std::make_unique<ChildComponentList<ActorLevelConfig>>(levelConfigsContainer.Get());
+  return *levelConfigs;
+}
+
+void Actor::SetLevel(int value) {
+  if (value <= level) return;
+  const int previousLevel = level;
+  level = value;
+  ApplyLevelConfigs(previousLevel);
+  LevelWasUpdated();
+}
+
+bool Actor::IsDelayingAbilityBegin() const { return IsInvoking(BeginAbilityGameplayMethodName); }
+
+// --- virtual operations -------------------------------------------------------------------------
+
+int Actor::FloorIndex() const {
+  ICombatZone* current = Zone();
+  return current != nullptr ? current->FloorIndex() : 0;
+}
+
+ICombatZone* Actor::UnitZone() { return nullptr; }
+
+GameplayControllerBase* Actor::GameplayController() const {
+  ICombatZone* current = Zone();
+  return current != nullptr ? current->GameplayController() : nullptr;
+}
+
+void Actor::OnUpdate() { UpdateGameplay(); }
+
+void Actor::UpdateGameplay() {
+  if (Zone() == nullptr) return;
+
+  // Handlers may start or end cooldowns and contexts of this actor: both passes run over
+  // snapshots taken here.
+  const CooldownContextList cooldowns = abilityCooldownContexts;
+  for (const auto& [ability, context] : cooldowns) {
+    if (!IsRegistered(*context)) continue;  // removed by a handler earlier in this pass
+    if (!HasAbility(context->GetAbility())) {
+      RemoveAbilityCooldownContext(context.get());
+      continue;
+    }
+    context->Update();
+  }
+
+  const float deltaTime = GetWorld().Time().deltaTime;
+  const std::vector<std::shared_ptr<ModifierContext>> contexts = modifierContexts;
+  for (const auto& context : contexts) {
+    // A context removed earlier in this pass (a dismissal from a handler) has ended: it is
+    // never updated again.
+    if (std::ranges::find(modifierContexts, context) == modifierContexts.end()) continue;
+    if (!context->IsValid()) {
+      context->CancelModification(this);
+      RemoveModifierContext(context.get());
+    } else {
+      context->UpdateModification(this, deltaTime);
+    }
+  }
+
+  EventUtilities::Notify(ModifierContextsUpdated, *this);
+}
+
+void Actor::BeginGameplay() {
+  if (Zone() == nullptr) return;
+  ApplyLevelConfig(level);
+  EventUtilities::Notify(GameplayBegan, *this);
+  Invoke(BeginAbilityGameplayMethodName, abilityBeginDelay);
+}
+
+void Actor::BeginAbilityGameplay() {
+  if (Zone() == nullptr || AbilityActivationCoordinator() == nullptr) return;
+  // An ability's begin handler may change the list (a chain, a dismissal): walk a copy.
+  const std::vector<engine::Ref<Ability>> current = abilities;
+  for (const auto& ability : current) {
+    if (ability) ability->BeginGameplay(*this);
+  }
+}
+
+bool Actor::IsAbilityActivationLegal(Ability* ability) {
+  return IsAbilityCooldownLegal(ability) && !IsAnyTraitDisabled(ability) && AbilityHasPriority(ability) &&
+         !IsDelayingAbilityBegin();
+}
+
+void Actor::EndGameplay() {
+  CancelAbilityCooldownContexts();
+  abilityCooldownContexts.clear();
+  SetZone(nullptr);
+}
+
+void Actor::Dismiss() {
+  if (velmorra::AbilityActivationCoordinator* coordinator = AbilityActivationCoordinator()) {
+    coordinator->CancelAbilityActivationContexts(this, std::numeric_limits<std::int32_t>::max());
+  }
+  CancelAbilityCooldownContexts();
+  RemoveModifierContexts();
+  EventUtilities::Notify(Dismissed, *this);
+  if (ICombatZone* current = Zone()) current->RemoveActor(this);
+}
+
+void Actor::AbilityActivationFinished(AbilityActivationContext& context) {
+  EventUtilities::Notify(AbilityFinished, *this, context);
+}
+
+void Actor::AbilityActivationCanceled(AbilityActivationContext& context) {
+  EventUtilities::Notify(AbilityCanceled, *this, context);
+}
+
+void Actor::LevelWasUpdated() {}
+
+void Actor::Accept(IFoundationVisitor* /*visitor*/) {}
+
+// --- abilities ----------------------------------------------------------------------------------
+
+bool Actor::HasAbility(const Ability* ability) const {
+  if (ability == nullptr) return false;
+  return std::ranges::any_of(abilities, [ability](const engine::Ref<Ability>& a) { return a.Get() == ability; });
+}
+
+bool Actor::ActivateAbility(Ability* ability) {
+  velmorra::AbilityActivationCoordinator* coordinator = AbilityActivationCoordinator();
+  if (coordinator == nullptr || ability == nullptr || !IsAbilityActivationLegal(ability)) return false;
+  coordinator->CancelAbilityActivationContexts(this, ability->Priority());
+  std::shared_ptr<AbilityActivationContext> context = coordinator->CreateActivationContext(this, ability);
+  if (!context) return false;
+  EventUtilities::Notify(AbilityActivated, *this, *context);
+  if (NotificationCenter* center = NotificationCenter::DefaultCenter()) {
+    AbilityActivatedNotification notification(this, ability, AbilityActivatedNotificationName);
+    center->PublishNotification(&notification);
+  }
+  coordinator->AddAbilityActivationContext(context);
+  return true;
+}
+
+bool Actor::IsAnyTraitDisabled(Ability* ability) const {
+  if (ability == nullptr || disabledEffectTraits.empty()) return false;
+  std::vector<AbilityEffect::Trait> disabled;
+  for (AbilityEffectTrait trait : disabledEffectTraits) disabled.push_back(static_cast<AbilityEffect::Trait>(trait));
+  return std::ranges::any_of(ability->Effects(), [&disabled](const engine::Ref<AbilityEffect>& effect) {
+    return effect && effect->HasAnyTrait(disabled);
+  });
+}
+
+bool Actor::AbilityHasPriority(Ability* ability) const {
+  if (ability == nullptr) return false;
+  velmorra::AbilityActivationCoordinator* coordinator = AbilityActivationCoordinator();
+  if (coordinator == nullptr) return true;
+  for (const auto& running : coordinator->GetAbilityActivationContexts(this)) {
+    Ability* other = running ? running->GetAbility() : nullptr;
+    if (other != nullptr && other->Priority() > ability->Priority()) return false;
+  }
+  return true;
+}
+
+bool Actor::IsAbilityCooldownLegal(Ability* ability) const {
+  return ability != nullptr && HasAbility(ability) && GetAbilityCooldownContext(ability) == nullptr;
+}
+
+void Actor::AddAbilityCooldownContext(Ability* ability) {
+  if (!IsAbilityCooldownLegal(ability)) return;
+  auto context = std::make_shared<AbilityCooldownContext>();
+  context->SetAbility(ability);
+  context->SetOwner(this);
+  abilityCooldownContexts.emplace_back(ability, context);
+  context->DidUpdate.Add(this, &Actor::CooldownDidUpdate);
+  context->DidExpire.Add(this, &Actor::CooldownDidExpire);
+  context->DidCancel.Add(this, &Actor::CooldownDidCancel);
+  EventUtilities::Notify(AbilityCooldownAdded, *this, *context);
+}
+
+void Actor::RemoveAbilityCooldownContext(AbilityCooldownContext* context) {
+  if (context == nullptr) return;
+  context->DidUpdate.Remove(this, &Actor::CooldownDidUpdate);
+  context->DidExpire.Remove(this, &Actor::CooldownDidExpire);
+  context->DidCancel.Remove(this, &Actor::CooldownDidCancel);
+  // Found by the context itself: its ability may already have been destroyed.
+  std::erase_if(abilityCooldownContexts, [context](const auto& entry) { return entry.second.get() == context; });
+}
+
+void Actor::CancelAbilityCooldownContexts() {
+  const CooldownContextList cooldowns = abilityCooldownContexts;
+  for (const auto& [ability, context] : cooldowns) {
+    context->Cancel();
+    // A context whose ability left the actor ignores its own cancel notice; it goes all the same.
+    RemoveAbilityCooldownContext(context.get());
+  }
+}
+
+bool Actor::IsRegistered(const AbilityCooldownContext& context) const {
+  return std::ranges::any_of(abilityCooldownContexts, [&context](const auto& entry) { return entry.second.get() == &context; });
+}
+
+bool Actor::IsCooldownValid(const AbilityCooldownContext& context) const { return HasAbility(context.GetAbility()); }
+
+void Actor::CooldownDidUpdate(AbilityCooldownContext& context) {
+  if (!IsCooldownValid(context)) return;
+  EventUtilities::Notify(AbilityCooldownUpdated, *this, context);
+}
+
+void Actor::CooldownDidExpire(AbilityCooldownContext& context) {
+  if (!IsCooldownValid(context)) return;
+  EventUtilities::Notify(AbilityCooldownExpired, *this, context);
+  RemoveAbilityCooldownContext(&context);
+}
+
+void Actor::CooldownDidCancel(AbilityCooldownContext& context) {
+  if (!IsCooldownValid(context)) return;
+  EventUtilities::Notify(AbilityCooldownCanceled, *this, context);
+  RemoveAbilityCooldownContext(&context);
+}
+
+// --- modifiers and traits -----------------------------------------------------------------------
+
+void Actor::AddModifierContext(std::shared_ptr<ModifierContext> context) {
+  if (!context) return;
+  if (std::ranges::find(modifierContexts, context) != modifierContexts.end()) return;
+  modifierContexts.push_back(context);
+  context->BeginModification(this);
+  EventUtilities::Notify(ModifierContextAdded, *this, *context);
+}
+
+void Actor::RemoveModifierContext(ModifierContext* context) {
+  if (context == nullptr) return;
+  auto it = std::ranges::find_if(modifierContexts, [context](const auto& held) { return held.get() == context; });
+  if (it == modifierContexts.end()) return;
+  // Held until the events are over: the set may have been its last owner.
+  std::shared_ptr<ModifierContext> keep = *it;
+  context->EndModification(this);
+  std::erase(modifierContexts, keep);
+  EventUtilities::Notify(ModifierContextRemoved, *this, *keep);
+}
+
+void Actor::RemoveModifierContexts() {
+  const std::vector<std::shared_ptr<ModifierContext>> contexts = modifierContexts;
+  for (const auto& context : contexts) RemoveModifierContext(context.get());
+}
+
+std::shared_ptr<ModifierContext> Actor::GetModifierContext(const Modifier* modifier) const {
+  if (modifier == nullptr) return nullptr;
+  for (const auto& context : modifierContexts) {
+    if (context->Modifier() == modifier) return context;
+  }
+  return nullptr;
+}
+
+void Actor::AddDisabledEffectTrait(AbilityEffectTrait trait) {
+  disabledEffectTraits.push_back(trait);
+  if (velmorra::AbilityActivationCoordinator* coordinator = AbilityActivationCoordinator()) {
+    coordinator->CancelAbilityActivationContextsIfDisabled(this);
+  }
+  EventUtilities::Notify(DisabledTraitAdded, *this, trait);
+}
+
+void Actor::RemoveDisabledEffectTrait(AbilityEffectTrait trait) {
+  auto it = std::ranges::find(disabledEffectTraits, trait);
+  if (it != disabledEffectTraits.end()) disabledEffectTraits.erase(it);
+  EventUtilities::Notify(DisabledTraitRemoved, *this, trait);
+}
+
+// --- queries ------------------------------------------------------------------------------------
+
+bool Actor::HasTrait(Trait trait) const { return std::ranges::find(traits, trait) != traits.end(); }
+
+bool Actor::HasTraits(const std::vector<Trait>* requiredTraits) const {
+  if (requiredTraits == nullptr) return true;
+  return std::ranges::all_of(*requiredTraits, [this](Trait trait) { return HasTrait(trait); });
+}
+
+CombatStat* Actor::GetStat(std::string_view name) { return Stats()[name]; }
+
+ActorLevelConfig* Actor::GetLevelConfig(int levelIndex) {
+  if (levelIndex < 0 || levelIndex >= LevelConfigs().Count()) return nullptr;
+  return LevelConfigs()[levelIndex];
+}
+
+void Actor::ApplyLevelConfig(int levelIndex) {
+  if (ActorLevelConfig* config = GetLevelConfig(levelIndex)) config->Apply(this);
+}
+
+void Actor::ApplyLevelConfigs(int previousLevel) {
+  for (int i = previousLevel + 1; i <= level; ++i) ApplyLevelConfig(i);
+}
+
+// --- economy ------------------------------------------------------------------------------------
+
+void Actor::GoldRewardIncoming(CombatGoldContext& context) { EventUtilities::Notify(WillGainGoldReward, *this, context); }
+
+void Actor::LevelUpCostComputationIncoming(FloatLinearAttribute& cost) {
+  EventUtilities::Notify(WillComputeLevelUpCost, *this, cost);
+}
+
+}  // namespace velmorra

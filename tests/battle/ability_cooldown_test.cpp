@@ -1,0 +1,232 @@
+// Cooldowns: timing of expiry, the fixed length, and the handlers that start cooldowns and
+// react to their end.
+
+#include "ability_TestWorld.h"
+
+#include "battle/abilities/AbilityBeginGameplayHandler.h"
+#include "battle/abilities/AbilityCompletionHandler.h"
+#include "battle/abilities/AbilityCooldownContext.h"
+#include "battle/abilities/AbilityCooldownExpirationHandler.h"
+#include "battle/abilities/WaitingEffect.h"
+#include "battle/model/CombatStat.h"
+#include "battle/model/PercentageCombatStat.h"
+#include "battle/modifiers/Modifier.h"
+
+#include <cmath>
+
+namespace velmorratest {
+namespace {
+
+using velmorra::Ability;
+using velmorra::AbilityCooldownContext;
+using velmorra::Unit;
+using velmorra::WaitingEffect;
+
+class CooldownTest : public AbilityFixture {
+ protected:
+  Unit* owner = MakeUnit("Owner");
+  WaitingEffect* wait = Part<WaitingEffect>(owner, "Wait");
+  Ability* ability = AddAbility(owner, "Strike", 0, {wait});
+
+  std::shared_ptr<AbilityCooldownContext> NewCooldown(float length) {
+    ability->SetCooldown(length);
+    auto context = std::make_shared<AbilityCooldownContext>();
+    context->SetAbility(ability);
+    context->SetOwner(owner);
+    return context;
+  }
+};
+
+TEST_F(CooldownTest, ExpiresOnceOnTheFirstUpdateWhoseElapsedTimeExceedsTheLength) {
+  world.Step();  // the clock now has its fixed delta
+  const float d = Delta();
+  struct Case {
+    const char* name;
+    float length;
+    int expiringUpdate;
+  };
+  const Case cases[] = {
+      {"zero", 0.0f, 1},
+      {"below one frame", d / 2, 1},
+      {"negative", -1.0f, 1},
+      {"exactly two frames (equal is not expired)", 2 * d, 3},
+      {"between two and three frames", 2.5f * d, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto context = NewCooldown(c.length);
+    std::vector<int> expiries;
+    int update = 0;
+    context->DidExpire.AddFunction(this, [&](AbilityCooldownContext&) { expiries.push_back(update); });
+    for (update = 1; update <= 6; ++update) context->Update();
+    EXPECT_EQ(expiries, std::vector<int>{c.expiringUpdate});
+    context->DidExpire.RemoveAll(this);
+  }
+}
+
+TEST_F(CooldownTest, LengthIsFixedOnTheFirstUpdateAndScaledByTheOwnersStats) {
+  // The owner's "Haste" stat of 2 doubles the cooldown through a factor formula stat.
+  engine::SceneObject* stats = world.CreateObject("Stats", &owner->GetSceneObject());
+  velmorra::CombatStat* haste = world.CreateObject("Haste", stats)->AddComponent<velmorra::CombatStat>();
+  haste->SetAmount(velmorra::FloatLinearAttribute(2));
+  owner->SetStatsContainer(stats);
+  auto* scaling = Part<velmorra::PercentageCombatStat>(owner, "Haste Scaling");
+  scaling->SetStatName("Haste");
+  scaling->SetApplyOperator(velmorra::PercentageCombatStat::Operator::Factor);
+  scaling->SetAmount(velmorra::FloatLinearAttribute(1));
+  ability->SetCooldownScalingStats({engine::Ref<velmorra::CombatStat>(scaling)});
+
+  world.Step();
+  auto context = NewCooldown(1.5f);
+  context->Update();
+  EXPECT_FLOAT_EQ(context->Cooldown(), 3.0f);
+  haste->SetAmount(velmorra::FloatLinearAttribute(10));
+  EXPECT_FLOAT_EQ(context->Cooldown(), 3.0f) << "a running cooldown keeps its length";
+  EXPECT_FLOAT_EQ(NewCooldown(1.5f)->Cooldown(), 15.0f) << "the next cooldown reads the stat again";
+}
+
+TEST_F(CooldownTest, CancelledCooldownIgnoresUpdatesAndFurtherCancels) {
+  world.Step();
+  auto context = NewCooldown(0);
+  int cancels = 0, expiries = 0;
+  context->DidCancel.AddFunction(this, [&](AbilityCooldownContext&) { ++cancels; });
+  context->DidExpire.AddFunction(this, [&](AbilityCooldownContext&) { ++expiries; });
+  context->Cancel();
+  context->Cancel();
+  context->Update();
+  EXPECT_EQ(cancels, 1);
+  EXPECT_EQ(expiries, 0);
+  EXPECT_FLOAT_EQ(context->CooldownElapsed(), 0);
+}
+
+TEST_F(CooldownTest, WithoutAbilityNothingHappensAndTheLengthIsZero) {
+  auto context = std::make_shared<AbilityCooldownContext>();
+  context->SetOwner(owner);
+  world.Step();
+  context->Update();
+  EXPECT_FALSE(context->Expired());
+  EXPECT_FLOAT_EQ(context->CooldownElapsed(), 0);
+  EXPECT_FLOAT_EQ(context->Cooldown(), 0);
+}
+
+// --- handlers over whole abilities ---------------------------------------------------------
+
+class HandlerTest : public AbilityFixture {
+ protected:
+  Unit* owner = MakeUnit("Owner");
+  WaitingEffect* wait = Part<WaitingEffect>(owner, "Wait");
+  Ability* ability = AddAbility(owner, "Strike", 0, {wait});
+
+  void RecordCooldowns(velmorra::Actor* actor) {
+    auto name = [](AbilityCooldownContext& c) { return c.GetAbility() ? c.GetAbility()->Name() : "?"; };
+    actor->AbilityCooldownAdded.AddFunction(this, [this, name](velmorra::Actor&, AbilityCooldownContext& c) {
+      log += "CooldownAdded(" + name(c) + ") ";
+    });
+    actor->AbilityCooldownExpired.AddFunction(this, [this, name](velmorra::Actor&, AbilityCooldownContext& c) {
+      log += "CooldownExpired(" + name(c) + ") ";
+    });
+    actor->AbilityCooldownCanceled.AddFunction(this, [this, name](velmorra::Actor&, AbilityCooldownContext& c) {
+      log += "CooldownCanceled(" + name(c) + ") ";
+    });
+  }
+};
+
+TEST_F(HandlerTest, CooldownOnBeginStartsTheFirstCooldownWhenTheAbilitiesBegin) {
+  ability->SetBeginGameplayHandler(Part<velmorra::AbilityCooldownOnBeginHandler>(owner, "On Begin"));
+  RecordCooldowns(owner);
+  zone->AddActor(owner);
+  EXPECT_EQ(log, "") << "the abilities begin with the delayed start, not at once";
+  world.Step();
+  EXPECT_EQ(log, "CooldownAdded(Strike) ");
+  EXPECT_NE(owner->GetAbilityCooldownContext(ability), nullptr);
+  EXPECT_FALSE(owner->ActivateAbility(ability)) << "a running cooldown forbids the activation";
+}
+
+TEST_F(HandlerTest, WithoutBeginHandlerTheAbilityIsActivatableAtOnce) {
+  Ready(owner);
+  EXPECT_EQ(owner->AbilityCooldownContexts().size(), 0u);
+  EXPECT_TRUE(owner->ActivateAbility(ability));
+}
+
+TEST_F(HandlerTest, RepetitionCyclesCooldownActivationCooldown) {
+  // The expiration handler needs a modifier to activate; any modifier will do here.
+  auto* autoActivation = Part<velmorra::AbilityAutoActivationHandler>(owner, "Auto");
+  autoActivation->SetModifier(Part<velmorra::Modifier>(owner, "Retry"));
+  ability->SetBeginGameplayHandler(Part<velmorra::AbilityCooldownOnBeginHandler>(owner, "On Begin"));
+  ability->SetCooldownExpirationHandler(autoActivation);
+  ability->SetCompletionHandler(Part<velmorra::AbilityRepetitionHandler>(owner, "Repeat"));
+  ability->SetCooldown(0);
+  RecordCooldowns(owner);
+  RecordActivations(owner);
+  Ready(owner);  // the delayed ability start adds the first cooldown
+  world.Run(3);
+  // Each frame the coordinator first completes the previous frame's activation (which cools
+  // down again), then the actor's update expires the zero cooldown and activates anew.
+  EXPECT_EQ(log,
+            "CooldownAdded(Strike) CooldownExpired(Strike) Activated(Strike) Finished(Strike) "
+            "CooldownAdded(Strike) CooldownExpired(Strike) Activated(Strike) Finished(Strike) "
+            "CooldownAdded(Strike) CooldownExpired(Strike) Activated(Strike) ");
+}
+
+TEST_F(HandlerTest, AutoActivationWithoutModifierLeavesTheAbilityToInput) {
+  ability->SetBeginGameplayHandler(Part<velmorra::AbilityCooldownOnBeginHandler>(owner, "On Begin"));
+  ability->SetCooldownExpirationHandler(Part<velmorra::AbilityAutoActivationHandler>(owner, "Auto"));
+  RecordActivations(owner);
+  Ready(owner);
+  world.Run(3);
+  EXPECT_EQ(log, "");
+  EXPECT_EQ(owner->AbilityCooldownContexts().size(), 0u);
+  EXPECT_TRUE(owner->ActivateAbility(ability));
+}
+
+TEST_F(HandlerTest, CancellationRunsTheCancelationHandlerInsteadOfTheCompletionHandler) {
+  wait->SetDelay(100);
+  ability->SetCompletionHandler(Part<velmorra::AbilityRepetitionHandler>(owner, "Repeat"));
+  Ready(owner);
+  RecordCooldowns(owner);
+  ASSERT_TRUE(owner->ActivateAbility(ability));
+  coordinator->CancelAbilityActivationContexts(owner, 1);
+  EXPECT_EQ(log, "") << "no cancelation handler: nothing cools down";
+  ASSERT_TRUE(owner->ActivateAbility(ability)) << "and the ability is activatable at once";
+
+  ability->SetCancelationHandler(Part<velmorra::AbilityRepetitionHandler>(owner, "Repeat On Cancel"));
+  coordinator->CancelAbilityActivationContexts(owner, 1);
+  EXPECT_EQ(log, "CooldownAdded(Strike) ");
+}
+
+TEST_F(HandlerTest, ChainStartsTheChainedAbilitysCooldownOnlyWhenItCanCoolDown) {
+  Ability* next = AddAbility(owner, "Next", 0, {Part<WaitingEffect>(owner, "Next Wait")});
+  next->SetCooldown(100);
+  auto* chain = Part<velmorra::AbilityChainHandler>(owner, "Chain");
+  chain->SetChainedAbility(next);
+  ability->SetCompletionHandler(chain);
+  RecordCooldowns(owner);
+  Ready(owner);
+
+  ASSERT_TRUE(owner->ActivateAbility(ability));
+  world.Step();
+  ASSERT_TRUE(owner->ActivateAbility(ability));
+  world.Step();
+  EXPECT_EQ(log, "CooldownAdded(Next) ") << "the second completion finds Next cooling down";
+
+  Unit* stranger = MakeUnit("Stranger");
+  Ability* foreign = AddAbility(stranger, "Foreign", 0, {Part<WaitingEffect>(stranger, "Foreign Wait")});
+  chain->SetChainedAbility(foreign);
+  ASSERT_TRUE(owner->ActivateAbility(ability));
+  world.Step();
+  EXPECT_EQ(log, "CooldownAdded(Next) ") << "an ability of another actor is not chained";
+}
+
+TEST_F(HandlerTest, DismissHandlerDismissesTheOwnerOnCompletion) {
+  ability->SetCompletionHandler(Part<velmorra::AbilityActorDismissHandler>(owner, "Dismiss"));
+  int dismissals = 0;
+  owner->Dismissed.AddFunction(this, [&](velmorra::Actor&) { ++dismissals; });
+  Ready(owner);
+  ASSERT_TRUE(owner->ActivateAbility(ability));
+  world.Step();
+  EXPECT_EQ(dismissals, 1);
+  EXPECT_EQ(owner->Zone(), nullptr);
+}
+
+}  // namespace
+}  // namespace velmorratest

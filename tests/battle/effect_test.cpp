@@ -1,0 +1,408 @@
+// Ability effects: the base delay, traits, the structural effects and every kind that acts
+// on targets.
+
+#include "ability_TestWorld.h"
+
+#include "battle/abilities/AbilityCompletionHandler.h"
+#include "battle/abilities/ActorDismissEffect.h"
+#include "battle/abilities/CollectibleGatheringEffect.h"
+#include "battle/abilities/LoopAbilityEffect.h"
+#include "battle/abilities/ModifierEffect.h"
+#include "battle/abilities/OneSetTargetTargetingPolicy.h"
+#include "battle/abilities/SelfTargetingPolicy.h"
+#include "battle/abilities/StatSetterEffect.h"
+#include "battle/abilities/StepBasedAbilityEffect.h"
+#include "battle/abilities/UnitAttackEffect.h"
+#include "battle/abilities/UnitCreationEffect.h"
+#include "battle/abilities/WaitingEffect.h"
+#include "battle/model/CombatDamage.h"
+#include "battle/model/CombatStat.h"
+#include "battle/model/PercentageCombatStat.h"
+#include "battle/modifiers/Modifier.h"
+#include "battle/modifiers/ModifierContext.h"
+#include "foundation/LinearAttribute.h"
+
+namespace velmorratest {
+namespace {
+
+using velmorra::Ability;
+using velmorra::AbilityEffect;
+using velmorra::CombatActor;
+using velmorra::Unit;
+using Trait = velmorra::AbilityEffect::Trait;
+
+class EffectTest : public AbilityFixture {
+ protected:
+  Unit* owner = MakeUnit("Owner", 20);
+  Unit* foe = MakeUnit("Foe", 10);
+  Unit* other = MakeUnit("Other", 10);
+
+  velmorra::OneSetTargetTargetingPolicy* Foes(std::vector<CombatActor*> targets) {
+    auto* policy = Part<velmorra::OneSetTargetTargetingPolicy>(owner, "Foes");
+    std::vector<engine::Ref<CombatActor>> refs(targets.begin(), targets.end());
+    policy->SetTargets(refs);
+    return policy;
+  }
+
+  class LoggingHandler : public velmorra::AbilityCompletionHandler {
+   public:
+    std::string* log = nullptr;
+    std::string text;
+    void AbilityDidComplete(velmorra::AbilityActivationContext*) override { *log += text; }
+  };
+  void RecordHandlers(Ability* ability) {
+    auto* complete = Part<LoggingHandler>(owner, "Complete Log");
+    complete->log = &log;
+    complete->text = "Complete ";
+    auto* cancel = Part<LoggingHandler>(owner, "Cancel Log");
+    cancel->log = &log;
+    cancel->text = "Cancel ";
+    ability->SetCompletionHandler(complete);
+    ability->SetCancelationHandler(cancel);
+  }
+  void ReadyAll() {
+    Ready(owner);
+    Ready(foe);
+    Ready(other);
+  }
+};
+
+TEST_F(EffectTest, PerformsOnTheFirstFrameWhoseElapsedTimeExceedsTheDelay) {
+  // The owner's "Slow" stat of 3 adds an offset of 3 × 1 to the delay; a negative one would
+  // shorten it, which is never allowed.
+  engine::SceneObject* stats = world.CreateObject("Stats", &owner->GetSceneObject());
+  auto* slow = world.CreateObject("Slow", stats)->AddComponent<velmorra::CombatStat>();
+  owner->SetStatsContainer(stats);
+  auto* lengthen = Part<velmorra::PercentageCombatStat>(owner, "Slow Delay");
+  lengthen->SetStatName("Slow");
+  lengthen->SetAmount(velmorra::FloatLinearAttribute(1));
+  world.Step();
+  const float d = Delta();
+  struct Case {
+    const char* name;
+    float delay;
+    float slowStat;
+    int performFrame;
+  };
+  const Case cases[] = {
+      {"no delay", 0, 0, 1},
+      {"exactly two frames", 2 * d, 0, 3},
+      {"lengthened by a stat", 0, 2 * d, 3},
+      {"never shortened", 2 * d, -5, 3},
+  };
+  Ready(owner);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    slow->SetAmount(velmorra::FloatLinearAttribute(c.slowStat));
+    auto* effect = Part<CountingEffect>(owner, c.name);
+    effect->SetDelay(c.delay);
+    effect->SetOwnerDelayStats({engine::Ref<velmorra::CombatStat>(lengthen)});
+    Ability* ability = AddAbility(owner, c.name, 0, {effect});
+    ASSERT_TRUE(owner->ActivateAbility(ability));
+    int frames = StepUntil([&] { return effect->performs > 0; }, 10);
+    EXPECT_EQ(frames, c.performFrame);
+  }
+}
+
+TEST_F(EffectTest, TraitQueries) {
+  auto* attack = Part<CountingEffect>(owner, "Attack");
+  attack->SetTraits({Trait::Attack, Trait::Moving});
+  auto* bare = Part<CountingEffect>(owner, "Bare");
+  auto* step = Part<velmorra::StepBasedAbilityEffect>(owner, "Step");
+  step->SetTraits({Trait::Basic});
+  step->SetEffects({engine::Ref<AbilityEffect>(attack), engine::Ref<AbilityEffect>(bare)});
+  struct Case {
+    AbilityEffect* effect;
+    std::vector<Trait> query;
+    bool all, any;
+  };
+  const Case cases[] = {
+      {attack, {}, true, false},
+      {attack, {Trait::Attack}, true, true},
+      {attack, {Trait::Attack, Trait::Death}, false, true},
+      {bare, {Trait::Attack}, false, false},
+      {step, {Trait::Basic, Trait::Moving}, true, true},
+      {step, {Trait::Death}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.effect->Name() + " " + Ability::GetTraitString(c.query));
+    EXPECT_EQ(c.effect->HasTraits(c.query), c.all);
+    EXPECT_EQ(c.effect->HasAnyTrait(c.query), c.any);
+  }
+  EXPECT_TRUE(step->HasTrait(Trait::Attack));
+  Ability* ability = AddAbility(owner, "Mixed", 0, {bare, step});
+  EXPECT_EQ(ability->GetEffects(Trait::None).size(), 2u);
+  EXPECT_EQ(ability->GetEffects(Trait::Moving), std::vector<AbilityEffect*>{step});
+  EXPECT_EQ(Ability::GetTraitString({Trait::Attack, Trait::CollectiblePickUp}), "Attack, CollectiblePickUp");
+}
+
+TEST_F(EffectTest, StepWhoseFirstSubEffectCannotStartCompletesAtOnceAfterItsOwnStart) {
+  auto* picky = Part<CountingEffect>(owner, "Picky");
+  picky->SetTargeting(Part<velmorra::TargetingPolicy>(owner, "Nothing"));
+  auto* step = Part<velmorra::StepBasedAbilityEffect>(owner, "Step");
+  step->SetTargeting(Part<velmorra::SelfTargetingPolicy>(owner, "Self"));
+  step->SetEffects({engine::Ref<AbilityEffect>(picky)});
+  Ability* ability = AddAbility(owner, "Step Ability", 0, {step});
+  RecordHandlers(ability);
+  Ready(owner);
+  owner->AbilityActivated.AddFunction(this, [this](velmorra::Actor&, velmorra::AbilityActivationContext& c) {
+    c.EffectActivated.AddFunction(this, [this](velmorra::AbilityActivationContext&, AbilityEffect& e,
+                                               velmorra::AbilityEffectContext&) { log += "Started(" + e.Name() + ") "; });
+  });
+  ASSERT_TRUE(owner->ActivateAbility(ability));
+  EXPECT_EQ(log, "Started(Step) Complete ");
+}
+
+TEST_F(EffectTest, StepRunsSubEffectsInTurnOnItsSelection) {
+  auto* first = Part<CountingEffect>(owner, "First");
+  auto* second = Part<velmorra::UnitAttackEffect>(owner, "Second");
+  auto* damage = Part<velmorra::CombatDamage>(owner, "Damage");
+  damage->SetAmount(4);
+  second->SetBaseDamage(damage);
+  auto* step = Part<velmorra::StepBasedAbilityEffect>(owner, "Step");
+  step->SetTargeting(Foes({foe}));
+  step->SetEffects({engine::Ref<AbilityEffect>(first), engine::Ref<AbilityEffect>(second)});
+  Ability* ability = AddAbility(owner, "Step Ability", 0, {step});
+  RecordHandlers(ability);
+  ReadyAll();
+  ASSERT_TRUE(owner->ActivateAbility(ability));
+  world.Step();
+  EXPECT_EQ(first->performs, 1);
+  EXPECT_FLOAT_EQ(foe->CurrentToughness(), 10) << "the second sub-effect starts when the first completed";
+  world.Step();
+  EXPECT_FLOAT_EQ(foe->CurrentToughness(), 6);
+  EXPECT_EQ(log, "Complete ");
+}
+
+TEST_F(EffectTest, LoopRepeatsWhileItsInnerEffectFindsATargetAndEndsWithItsActivation) {
+  auto* inner = Part<CountingEffect>(owner, "Inner");
+  inner->SetTargeting(Part<velmorra::SelfTargetingPolicy>(owner, "Self"));
+  auto* loop = Part<velmorra::LoopAbilityEffect>(owner, "Loop");
+  loop->SetEffect(inner);
+  Ability* ability = AddAbility(owner, "Loop Ability", 0, {loop});
+  RecordHandlers(ability);
+  Ready(owner);
+  ASSERT_TRUE(owner->ActivateAbility(ability));
+  world.Run(5);
+  EXPECT_EQ(inner->performs, 5) << "a new run with a new context on every completion";
+  EXPECT_EQ(log, "");
+  owner->Dismiss();
+  world.Run(2);
+  EXPECT_EQ(inner->performs, 5);
+  EXPECT_EQ(log, "Cancel ");
+}
+
+TEST_F(EffectTest, AttackHitsEveryTargetOnceAndCompletesEvenWhenTheyAreDown) {
+  auto* damage = Part<velmorra::CombatDamage>(owner, "Damage");
+  damage->SetAmount(4);
+  auto* attack = Part<velmorra::UnitAttackEffect>(owner, "Attack");
+  attack->SetBaseDamage(damage);
+  attack->SetTargeting(Foes({foe, other}));
+  Ability* ability = AddAbility(owner, "Strike", 0, {attack});
+  RecordHandlers(ability);
+  ReadyAll();
+  ASSERT_TRUE(owner->ActivateAbility(ability));
+  other->Kill(other);
+  world.Run(3);
+  EXPECT_FLOAT_EQ(foe->CurrentToughness(), 6);
+  EXPECT_FLOAT_EQ(other->CurrentToughness(), 0);
+  EXPECT_EQ(log, "Complete ");
+}
+
+TEST_F(EffectTest, AttackWithoutTargetsRunsTheCancelationHandlerEachFrameUntilOneIsFound) {
+  auto* damage = Part<velmorra::CombatDamage>(owner, "Damage");
+  damage->SetAmount(1);
+  auto* attack = Part<velmorra::UnitAttackEffect>(owner, "Attack");
+  attack->SetBaseDamage(damage);
+  auto* policy = Foes({});
+  auto* step = Part<velmorra::StepBasedAbilityEffect>(owner, "Step");
+  step->SetTargeting(Part<velmorra::OneSetTargetTargetingPolicy>(owner, "Empty"));  // empty selection
+  step->SetEffects({engine::Ref<AbilityEffect>(attack)});
+  Ability* ability = AddAbility(owner, "Strike", 0, {step});
+  RecordHandlers(ability);
+  ReadyAll();
+  ASSERT_TRUE(owner->ActivateAbility(ability));
+  world.Run(2);
+  EXPECT_EQ(log, "Cancel Cancel ") << "the activation stays and the effect tries again";
+  attack->SetTargeting(policy);
+  policy->SetTargets({engine::Ref<CombatActor>(foe)});
+  log.clear();
+  world.Step();
+  EXPECT_FLOAT_EQ(foe->CurrentToughness(), 9);
+  EXPECT_EQ(log, "Complete ");
+}
+
+TEST_F(EffectTest, KillHealAndDismissActOnEveryTarget) {
+  auto* kill = Part<velmorra::UnitKillEffect>(owner, "Kill");
+  kill->SetTargeting(Foes({foe}));
+  auto* healing = Part<velmorra::CombatDamage>(owner, "Healing");
+  healing->SetAmount(3);
+  auto* heal = Part<velmorra::UnitHealingEffect>(owner, "Heal");
+  heal->SetBaseHealing(healing);
+  heal->SetTargeting(Foes({other}));
+  auto* dismiss = Part<velmorra::ActorDismissEffect>(owner, "Dismiss");
+  dismiss->SetTargeting(Foes({other}));
+  dismiss->SetDelay(10 * Delta());
+  Ability* ability = AddAbility(owner, "Mixed", 0, {kill, heal, dismiss});
+  ReadyAll();
+  velmorra::FloatLinearAttribute hit(5);
+  other->TakeDamage(nullptr, hit, nullptr);
+  int dismissals = 0;
+  other->Dismissed.AddFunction(this, [&](velmorra::Actor&) { ++dismissals; });
+  ASSERT_TRUE(owner->ActivateAbility(ability));
+  world.Step();
+  EXPECT_FALSE(foe->IsInCombat());
+  EXPECT_FLOAT_EQ(other->CurrentToughness(), 8);
+  world.Run(12);
+  EXPECT_GE(dismissals, 1) << "the dismissal effect never completes and dismisses again";
+}
+
+TEST_F(EffectTest, StatSetterReplacesTheOwnersStatAndNeverCompletesWithoutIt) {
+  engine::SceneObject* stats = world.CreateObject("Stats", &owner->GetSceneObject());
+  auto* distance = world.CreateObject("Distance", stats)->AddComponent<velmorra::CombatStat>();
+  distance->Amount().SetOffset("Bonus", 7);
+  owner->SetStatsContainer(stats);
+  auto* setter = Part<velmorra::BlockDistanceSetterEffect>(owner, "Setter");
+  setter->SetStatName("Distance");
+  setter->SetTargeting(Foes({foe}));
+  auto* missing = Part<velmorra::StatSetterEffect>(owner, "Missing");
+  missing->SetStatName("Nope");
+  missing->SetTargeting(Foes({foe}));
+  Ability* ability = AddAbility(owner, "Measure", 0, {setter});
+  Ability* never = AddAbility(owner, "Never", 0, {missing});
+  TestZone* upstairs = MakeZone("Upstairs");
+  upstairs->floor = 3;
+  Ready(owner);
+  Ready(foe, upstairs);
+  ASSERT_TRUE(owner->ActivateAbility(ability));
+  ASSERT_TRUE(owner->ActivateAbility(never));
+  world.Run(3);
+  EXPECT_FLOAT_EQ(distance->Amount().CompositeValue(), 3) << "|0 - 3|, and the old offset is gone";
+  EXPECT_NE(coordinator->GetActiveContext(owner, never), nullptr);
+}
+
+TEST_F(EffectTest, ModifierEffectAppliesToTargetsInCombatAndAcceptsAnEmptyAnswer) {
+  auto* modifier = Part<velmorra::Modifier>(owner, "Blessing");
+  auto* effect = Part<velmorra::ModifierEffect>(owner, "Bless");
+  effect->SetModifier(modifier);
+  effect->SetTargeting(Foes({foe, other}));
+  Ability* ability = AddAbility(owner, "Bless Ability", 0, {effect});
+  RecordHandlers(ability);
+  ReadyAll();
+  ASSERT_TRUE(owner->ActivateAbility(ability));
+  other->Kill(other);
+  world.Step();
+  ASSERT_EQ(foe->ModifierContexts().size(), 1u);
+  EXPECT_EQ(foe->ModifierContexts().front()->Owner(), owner);
+  EXPECT_TRUE(other->ModifierContexts().empty());
+  EXPECT_EQ(log, "Complete ");
+
+  log.clear();
+  auto* empty = Part<velmorra::ModifierEffect>(owner, "Bless Nobody");
+  empty->SetModifier(modifier);
+  empty->SetTargeting(Part<velmorra::OneSetTargetTargetingPolicy>(owner, "Nobody"));
+  Ability* idle = AddAbility(owner, "Idle", 0, {empty});
+  RecordHandlers(idle);
+  ASSERT_TRUE(owner->ActivateAbility(idle)) << "an empty answer still makes a context";
+  world.Run(3);
+  EXPECT_EQ(log, "") << "but it never performs nor completes";
+}
+
+TEST_F(EffectTest, WaitingForAModifierCompletesOnlyTheLatestActivation) {
+  auto* modifier = Part<velmorra::Modifier>(owner, "Shield");
+  auto* waitEffect = Part<velmorra::WaitingModifierFinishEffect>(owner, "Wait For Shield");
+  waitEffect->SetModifierToWait(modifier);
+  Ability* ability = AddAbility(owner, "Guard", 0, {waitEffect});
+  RecordHandlers(ability);
+  Ready(owner);
+  ASSERT_TRUE(owner->ActivateAbility(ability));
+  ASSERT_TRUE(owner->ActivateAbility(ability));
+  world.Run(2);
+  auto context = modifier->CreateContext();
+  modifier->ContextCanceled(*context);  // raised twice for a cancelled context
+  modifier->ContextEnded(*context);
+  EXPECT_EQ(log, "Complete ");
+  EXPECT_EQ(coordinator->GetAbilityActivationContexts(owner).size(), 1u);
+}
+
+class CreationTest : public EffectTest {
+ protected:
+  TestZone* block = MakeZone("Block");
+  TestSpawner* spawner = world.CreateObject("Spawner")->AddComponent<TestSpawner>();
+  Unit* prefab = MakeUnit("Soldier", 5);
+  velmorra::UnitCreationEffect* creation = Part<velmorra::UnitCreationEffect>(spawner, "Create");
+  Ability* ability = AddAbility(spawner, "Spawn", 0, {creation});
+
+  void SetUp() override {
+    spawner->SetToughness(10);
+    spawner->unitZone = block;
+    creation->SetUnitPrefab(prefab);
+    creation->SetDelay(100);
+    auto* complete = Part<LoggingHandler>(spawner, "Complete Log");
+    complete->log = &log;
+    complete->text = "Complete ";
+    auto* cancel = Part<LoggingHandler>(spawner, "Cancel Log");
+    cancel->log = &log;
+    cancel->text = "Cancel ";
+    ability->SetCompletionHandler(complete);
+    ability->SetCancelationHandler(cancel);
+    Ready(spawner);
+  }
+  Unit* Spawned() const { return block->actors.empty() ? nullptr : dynamic_cast<Unit*>(block->actors.back().Get()); }
+};
+
+TEST_F(CreationTest, CreatesTheUnitAtOnceAndCompletesOnceWhenItIsDismissed) {
+  ASSERT_TRUE(spawner->ActivateAbility(ability));
+  Unit* unit = Spawned();
+  ASSERT_NE(unit, nullptr) << "created when the activation starts, not after the delay";
+  EXPECT_EQ(unit->Name(), "Soldier");
+  EXPECT_EQ(unit->Prefab(), prefab);
+  EXPECT_TRUE(unit->IsInCombat());
+  world.Run(3);
+  EXPECT_EQ(log, "");
+  unit->Dismiss();
+  unit->Dismiss();
+  EXPECT_EQ(log, "Complete ");
+}
+
+TEST_F(CreationTest, ACancelledCreationStillCompletesWhenItsUnitIsDismissed) {
+  ASSERT_TRUE(spawner->ActivateAbility(ability));
+  Unit* unit = Spawned();
+  ASSERT_NE(unit, nullptr);
+  spawner->AddDisabledEffectTrait(Trait::None);  // no effect has it: nothing cancelled
+  creation->SetTraits({Trait::Creation});
+  spawner->AddDisabledEffectTrait(Trait::Creation);
+  EXPECT_EQ(log, "Cancel ");
+  EXPECT_TRUE(coordinator->AbilityActivationContexts().empty());
+  world.Run(2);
+  unit->Dismiss();
+  EXPECT_EQ(log, "Cancel Complete ");
+}
+
+TEST_F(CreationTest, NoUnitZoneNoActivation) {
+  spawner->unitZone = nullptr;
+  EXPECT_FALSE(spawner->ActivateAbility(ability));
+}
+
+TEST_F(EffectTest, GatheringWithoutCollectibleCompletesOnceItHasWaitedItsTime) {
+  auto* gathering = Part<velmorra::CollectibleGatheringEffect>(owner, "Gather");
+  gathering->SetWaitingTime(2);
+  gathering->SetTargeting(Part<velmorra::OneSetTargetTargetingPolicy>(owner, "Nothing In Sight"));
+  Ability* ability = AddAbility(owner, "Search", 0, {gathering});
+  RecordHandlers(ability);
+  Ready(owner);
+  ASSERT_TRUE(owner->ActivateAbility(ability));
+  const float d = Delta();
+  int frames = StepUntil([&] { return !log.empty(); });
+  float waited = 0;
+  int expected = 0;
+  while (waited < 2) {
+    waited += d;
+    ++expected;
+  }
+  EXPECT_EQ(frames, expected);
+  EXPECT_EQ(log, "Complete ");
+}
+
+}  // namespace
+}  // namespace velmorratest
