@@ -3,6 +3,7 @@
 // stand-in controller, and helpers that build actors, stats, levels and turrets in code.
 
 #include "tests/battle/StandInController.h"
+#include "tests/support/CallLog.h"
 
 #include "battle/abilities/Ability.h"
 #include "battle/abilities/AbilityActivationContext.h"
@@ -31,15 +32,7 @@
 
 namespace velmorratest {
 
-/// A call log compared with an expected text: entries separated by single spaces.
-struct CallLog {
-  std::string text;
-  void Add(const std::string& entry) {
-    if (!text.empty()) text += ' ';
-    text += entry;
-  }
-  std::string Take() { return std::exchange(text, {}); }
-};
+using testsupport::CallLog;
 
 /// A modifier that writes its context hooks into a log as "<name>.Began" and so on.
 class LoggingModifier : public velmorra::Modifier {

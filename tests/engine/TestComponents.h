@@ -4,20 +4,14 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 
+#include "tests/support/CallLog.h"
+
 #include <functional>
 #include <string>
 
 namespace enginetest {
 
-/// The call log of one test; components append "Name.Hook" entries separated by spaces.
-struct CallLog {
-  std::string text;
-  void Add(const std::string& entry) {
-    if (!text.empty()) text += ' ';
-    text += entry;
-  }
-  std::string Take() { return std::exchange(text, {}); }
-};
+using testsupport::CallLog;
 
 /// Logs every lifecycle hook, and can run a callback from any of them.
 class Recorder : public engine::Component {
