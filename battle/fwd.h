@@ -41,6 +41,8 @@ class Team;
 class NeutralZone;
 class Collectible;
 class ActivatedCollectibleContext;
+class CollectibleGenerator;
+class CollectibleTableEntry;
 class ICombatZone;
 class IFoundationVisitor;
 class GameplayControllerBase;
@@ -70,6 +72,8 @@ class TimedModifierContext;
 class DurationModifier;
 class DurationModifierContext;
 class CombatStatModifierConfig;
+class AbilityActivationModifier;
+class AbilityActivationModifierContext;
 
 // battle/abilities
 class Ability;

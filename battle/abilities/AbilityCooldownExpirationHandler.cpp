@@ -2,8 +2,8 @@
 
 #include "battle/abilities/Ability.h"
 #include "battle/abilities/AbilityCooldownContext.h"
-#include "battle/model/Actor.h"
-#include "battle/modifiers/Modifier.h"
+#include "battle/model/CombatActor.h"
+#include "battle/modifiers/AbilityActivationModifier.h"
 #include "engine/core/Reflection.h"
 
 namespace velmorra {
@@ -19,7 +19,7 @@ void AbilityAutoActivationHandler::Reflect(engine::TypeBuilder<AbilityAutoActiva
   type.Base<AbilityCooldownExpirationHandler>().Field("modifier", &AbilityAutoActivationHandler::modifier);
 }
 
-void AbilityAutoActivationHandler::SetModifier(velmorra::Modifier* value) { modifier = value; }
+void AbilityAutoActivationHandler::SetModifier(AbilityActivationModifier* value) { modifier = value; }
 
 void AbilityAutoActivationHandler::CooldownDidExpire(AbilityCooldownContext* context) { HandleCooldownExpiration(context); }
 
@@ -31,6 +31,15 @@ void AbilityAutoActivationHandler::HandleCooldownExpiration(AbilityCooldownConte
   if (Actor* owner = context->Owner()) owner->ActivateAbility(ability);
 }
 
-bool AbilityAutoActivationHandler::CouldCreateModifierContext(AbilityCooldownContext&) { return false; }
+bool AbilityAutoActivationHandler::CouldCreateModifierContext(AbilityCooldownContext& context) {
+  auto* owner = dynamic_cast<CombatActor*>(context.Owner());
+  AbilityActivationModifier* retrying = modifier.Get();
+  if (owner == nullptr || retrying == nullptr) return false;
+  std::shared_ptr<AbilityActivationModifierContext> retry = retrying->CreateContext(context.GetAbility());
+  retry->SetOwner(owner);
+  retry->SetTarget(owner);
+  owner->AddModifierContext(retry);
+  return true;
+}
 
 }  // namespace velmorra

@@ -12,7 +12,7 @@ class TypeBuilder;
 
 namespace velmorra {
 
-class Modifier;
+class AbilityActivationModifier;
 class AbilityCooldownContext;
 
 /// Base of the cooldown expiration handlers; does nothing.
@@ -26,17 +26,17 @@ class AbilityCooldownExpirationHandler : public engine::Component {
 };
 
 /// Activates the ability when its cooldown runs out. Without a modifier it does nothing: the
-/// ability then waits for player or computer input. With one, the activation is tried once
-/// (see CouldCreateModifierContext for the retrying form on combat actors).
+/// ability then waits for player or computer input. With one, a combat actor retries the
+/// activation every frame until it starts; any other owner tries it once.
 class AbilityAutoActivationHandler : public AbilityCooldownExpirationHandler {
  public:
   /// Calls HandleCooldownExpiration.
   void CooldownDidExpire(AbilityCooldownContext* context) override;
 
   /// The activation modifier whose contexts retry the activation, or null.
-  velmorra::Modifier* Modifier() const { return modifier.Get(); }
+  AbilityActivationModifier* Modifier() const { return modifier.Get(); }
   /// Configures the modifier (templates built in code).
-  void SetModifier(velmorra::Modifier* value);
+  void SetModifier(AbilityActivationModifier* value);
 
   /// Registers the serialized fields.
   static void Reflect(engine::TypeBuilder<AbilityAutoActivationHandler>& type);
@@ -45,13 +45,11 @@ class AbilityAutoActivationHandler : public AbilityCooldownExpirationHandler {
   /// The automatic activation.
   void HandleCooldownExpiration(AbilityCooldownContext* context);
   /// Gives a combat owner a context of `modifier` that retries the activation every frame and
-  /// answers true; false otherwise. The retrying modifier kind does not exist yet, so this
-  /// answers false and every owner gets its single direct attempt.
+  /// answers true; false for any other owner.
   bool CouldCreateModifierContext(AbilityCooldownContext& context);
 
  private:
-  // Held as the base kind until the activation modifier kind exists.
-  engine::Ref<velmorra::Modifier> modifier;
+  engine::Ref<AbilityActivationModifier> modifier;
 };
 
 }  // namespace velmorra

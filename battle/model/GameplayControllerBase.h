@@ -25,6 +25,9 @@ class GameplayControllerBase : public engine::Component {
   virtual OptionalCombatActorList GetNeutralTargets() = 0;
   /// Every actor of every neutral zone.
   virtual SharedActorList GetNeutralActors() = 0;
+  /// True while a unit of the local player's peasant block runs the peasant pick-up ability
+  /// and is in its pick-up effect.
+  virtual bool IsPeasantPickingUp() = 0;
 
  protected:
   GameplayControllerBase() = default;

@@ -23,6 +23,8 @@ class StandInController : public velmorra::GameplayControllerBase {
   std::vector<engine::Ref<velmorra::NeutralZone>> neutralZones;
   /// The battle's coordinator (on the same object).
   engine::Ref<velmorra::AbilityActivationCoordinator> coordinator;
+  /// The answer of IsPeasantPickingUp.
+  bool peasantPickingUp = false;
 
   /// Gives every team this controller and every zone the coordinator, then begins the teams
   /// and the zones in order.
@@ -42,6 +44,8 @@ class StandInController : public velmorra::GameplayControllerBase {
   velmorra::OptionalCombatActorList GetNeutralTargets() override;
   /// A new list of every zone's actors.
   velmorra::SharedActorList GetNeutralActors() override;
+  /// The peasantPickingUp flag.
+  bool IsPeasantPickingUp() override { return peasantPickingUp; }
 
  private:
   velmorra::Team* OpposingTeam(const velmorra::Team& team) const;

@@ -10,7 +10,7 @@
 #include "battle/abilities/WaitingEffect.h"
 #include "battle/model/CombatStat.h"
 #include "battle/model/PercentageCombatStat.h"
-#include "battle/modifiers/Modifier.h"
+#include "battle/modifiers/AbilityActivationModifier.h"
 
 #include <cmath>
 
@@ -149,9 +149,9 @@ TEST_F(HandlerTest, WithoutBeginHandlerTheAbilityIsActivatableAtOnce) {
 }
 
 TEST_F(HandlerTest, RepetitionCyclesCooldownActivationCooldown) {
-  // The expiration handler needs a modifier to activate; any modifier will do here.
+  // The expiration handler needs its activation modifier to activate anything.
   auto* autoActivation = Part<velmorra::AbilityAutoActivationHandler>(owner, "Auto");
-  autoActivation->SetModifier(Part<velmorra::Modifier>(owner, "Retry"));
+  autoActivation->SetModifier(Part<velmorra::AbilityActivationModifier>(owner, "Retry"));
   ability->SetBeginGameplayHandler(Part<velmorra::AbilityCooldownOnBeginHandler>(owner, "On Begin"));
   ability->SetCooldownExpirationHandler(autoActivation);
   ability->SetCompletionHandler(Part<velmorra::AbilityRepetitionHandler>(owner, "Repeat"));
@@ -177,6 +177,63 @@ TEST_F(HandlerTest, AutoActivationWithoutModifierLeavesTheAbilityToInput) {
   EXPECT_EQ(log, "");
   EXPECT_EQ(owner->AbilityCooldownContexts().size(), 0u);
   EXPECT_TRUE(owner->ActivateAbility(ability));
+}
+
+/// An activation modifier that logs each attempt of its contexts (their base update step).
+class CountingRetry : public velmorra::AbilityActivationModifier {
+ public:
+  std::string* log = nullptr;
+  void ContextUpdated(velmorra::ModifierContext& context, float elapsed) override {
+    *log += "Try ";
+    AbilityActivationModifier::ContextUpdated(context, elapsed);
+  }
+};
+
+TEST_F(HandlerTest, AutoActivationOnACombatActorRetriesEveryFrameUntilTheActivationStarts) {
+  // A stronger activation that completes on its third frame blocks the ability at expiry.
+  auto* retry = Part<CountingRetry>(owner, "Retry");
+  retry->log = &log;
+  auto* autoActivation = Part<velmorra::AbilityAutoActivationHandler>(owner, "Auto");
+  autoActivation->SetModifier(retry);
+  ability->SetCooldownExpirationHandler(autoActivation);
+  wait->SetDelay(1000);
+  auto* blocking = Part<CountingEffect>(owner, "Blocking");
+  blocking->completeOn = 3;
+  Ability* stronger = AddAbility(owner, "Stronger", 1, {blocking});
+  Ready(owner);
+  ASSERT_TRUE(owner->ActivateAbility(stronger));
+  RecordCooldowns(owner);
+  RecordActivations(owner);
+  owner->ModifierContextAdded.AddFunction(this, [this](velmorra::Actor&, velmorra::ModifierContext&) { log += "RetryAdded "; });
+  owner->ModifierContextRemoved.AddFunction(this, [this](velmorra::Actor&, velmorra::ModifierContext&) { log += "RetryRemoved "; });
+  owner->AddAbilityCooldownContext(ability);  // a zero cooldown: it expires on the next update
+  for (int frame = 0; frame < 5; ++frame) {
+    world.Step();
+    log += "| ";
+  }
+  EXPECT_EQ(log,
+            "CooldownAdded(Strike) "
+            "CooldownExpired(Strike) RetryAdded Try | "
+            "Try | "
+            "Finished(Stronger) Try Activated(Strike) RetryRemoved | "
+            "| | ");
+  EXPECT_NE(coordinator->GetActiveContext(owner, ability), nullptr);
+  EXPECT_TRUE(owner->ModifierContexts().empty());
+}
+
+TEST_F(HandlerTest, ARetryWithoutAbilityLastsUntilItsRunnerIsDismissed) {
+  auto* retry = Part<CountingRetry>(owner, "Retry");
+  retry->log = &log;
+  Ready(owner);
+  std::shared_ptr<velmorra::ModifierContext> context = retry->CreateContext();
+  context->SetOwner(owner);
+  context->SetTarget(owner);
+  owner->AddModifierContext(context);
+  world.Run(3);
+  EXPECT_EQ(log, "Try Try Try ");
+  EXPECT_EQ(owner->ModifierContexts().size(), 1u);
+  owner->Dismiss();
+  EXPECT_TRUE(owner->ModifierContexts().empty());
 }
 
 TEST_F(HandlerTest, CancellationRunsTheCancelationHandlerInsteadOfTheCompletionHandler) {

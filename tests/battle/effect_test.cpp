@@ -379,6 +379,23 @@ TEST_F(CreationTest, ACancelledCreationStillCompletesWhenItsUnitIsDismissed) {
   EXPECT_EQ(log, "Cancel Complete ");
 }
 
+TEST_F(CreationTest, ACreationCancelledByAStrongerActivationCompletesWhenItsUnitDies) {
+  auto* guard = Part<velmorra::WaitingEffect>(spawner, "Guard Wait");
+  guard->SetDelay(100);
+  Ability* stronger = AddAbility(spawner, "Guard", 1, {guard});
+  ASSERT_TRUE(spawner->ActivateAbility(ability));
+  Unit* unit = Spawned();
+  ASSERT_NE(unit, nullptr);
+  ASSERT_TRUE(spawner->ActivateAbility(stronger));
+  EXPECT_EQ(log, "Cancel ");
+  world.Run(2);
+  velmorra::FloatLinearAttribute lethal(50);
+  unit->TakeDamage(nullptr, lethal, nullptr);
+  EXPECT_FALSE(unit->IsInCombat());
+  EXPECT_EQ(log, "Cancel Complete ") << "the death dismisses the unit, which completes the cancelled creation";
+  EXPECT_NE(coordinator->GetActiveContext(spawner, stronger), nullptr) << "the stronger activation is not touched";
+}
+
 TEST_F(CreationTest, NoUnitZoneNoActivation) {
   spawner->unitZone = nullptr;
   EXPECT_FALSE(spawner->ActivateAbility(ability));

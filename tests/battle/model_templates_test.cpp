@@ -68,6 +68,13 @@ TEST_F(TemplateTest, ComponentsAreRegisteredUnderTheirGameNamesWithTheirFields) 
       {"TimedModifier", {"duration", "ownerBasedDurationStats", "targetBasedDurationStats"}},
       {"DurationModifier", {"scaleFactor", "affectsPositiveModifiers", "affectsNegativeModifiers"}},
       {"BlockLevelUpCostConfig", {"baseCost", "perLevelCost"}},
+      {"CollectibleGenerator", {"collectibleTable"}},
+      {"CollectiblePickUpEffect", {"pickUpRate"}},
+      {"CollectibleGenerationEffect", {"traits", "delay", "targeting"}},
+      {"AbilityActivationModifier", {}},
+      {"AbilityAutoActivationHandler", {"modifier"}},
+      {"TapAbilityAccelerator",
+       {"gameplayController", "ability", "traits", "block", "numberOfTaps", "quantityToAccellerate"}},
   };
   for (const Expect& e : expected) {
     SCOPED_TRACE(e.type);
@@ -76,6 +83,7 @@ TEST_F(TemplateTest, ComponentsAreRegisteredUnderTheirGameNamesWithTheirFields) 
     for (const char* field : e.fields) EXPECT_NE(type->FindField(field), nullptr) << field;
   }
   EXPECT_NE(engine::Reflection::Find("Block")->FindMethod("BeginAbilityGameplay"), nullptr);
+  EXPECT_NE(engine::Reflection::Find("TapAbilityAccelerator")->FindMethod("OnClick"), nullptr);
 }
 
 }  // namespace
