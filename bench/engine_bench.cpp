@@ -22,9 +22,9 @@ struct Mover {
 class MoverComponent : public engine::Component {
  public:
   Mover mover;
-  /// The same work, called directly by the plain loop. Kept out of line so the compiler
-  /// cannot fold the plain loop into something no game loop over components could be.
-  [[gnu::noinline]] virtual void Tick(float delta) { mover.Work(delta); }
+  /// The same work as OnUpdate, called directly by the plain loop. Kept out of line so the
+  /// compiler cannot fold the plain loop into something no game loop over components could be.
+  [[gnu::noinline]] virtual void Tick() { mover.Work(GetWorld().Time().deltaTime); }
 
  protected:
   void OnUpdate() override { mover.Work(GetWorld().Time().deltaTime); }
@@ -47,9 +47,8 @@ void PlainLoop(benchmark::State& state) {
   engine::WorldScope scope(world);
   std::vector<MoverComponent*> pointers;
   for (int i = 0; i < kComponents; ++i) pointers.push_back(world.CreateObject("Mover")->AddComponent<MoverComponent>());
-  const float delta = 1.0f / 60.0f;
   for (auto _ : state) {
-    for (MoverComponent* m : pointers) m->Tick(delta);
+    for (MoverComponent* m : pointers) m->Tick();
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kComponents);
