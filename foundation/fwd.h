@@ -1,6 +1,9 @@
 #pragma once
 /// Forward declarations of the foundation types of events, notifications, linear
-/// attributes, child lists and the singleton loader, for headers that only name them.
+/// attributes, child lists, the singleton loader and JSON records, for headers that only
+/// name them.
+
+#include <memory>
 
 namespace velmorra {
 
@@ -19,5 +22,15 @@ template <typename ComponentType>
 class ChildComponentList;
 class NaturalSortComparer;
 class SingletonUtility;
+class JSONObject;
+using JSONObjectPtr = std::shared_ptr<JSONObject>;
+template <typename Representation>
+class Serializer;
+template <typename Model, typename Representation>
+class SerializationAdapter;
+template <typename Model>
+class HashedSerializationAdapter;
+class PlayerPrefsJSONSerializer;
+class ByteArrayJSONSerializer;
 
 }  // namespace velmorra

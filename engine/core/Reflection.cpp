@@ -169,7 +169,7 @@ bool ReadQuaternion(Quaternion& out, const Json& j, LoadContext& ctx) {
     float v[4];
     const char* names[] = {"x", "y", "z", "w"};
     if (!ReadFloats(j, v, 4, names, ctx)) return false;
-    out = Quaternion(v[0], v[1], v[2], v[3]).Normalized();
+    out = Quaternion{v[0], v[1], v[2], v[3]}.Normalized();
     return true;
   }
   Vector3 euler;
