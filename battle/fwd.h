@@ -64,6 +64,19 @@ class ActorLevelToughnessBonus;
 class ActorStatProgression;
 class ActorStatProgressionCollection;
 
+// battle/gameplay (gold economy)
+class CombatGoldConfig;
+class CombatGoldGenerator;
+
+// battle/build
+class Builder;
+class TurretBuilder;
+class AlternateTurretBuilder;
+class AlternateAutoTurretBuilder;
+class InteractiveTurretBuilder;
+class NeutralZoneBuilder;
+class BuilderCoordinator;
+
 // battle/modifiers
 class Modifier;
 class ModifierContext;
@@ -74,6 +87,8 @@ class DurationModifierContext;
 class CombatStatModifierConfig;
 class AbilityActivationModifier;
 class AbilityActivationModifierContext;
+class DamageOverTimeModifier;
+class DamageOverTimeModifierContext;
 
 // battle/abilities
 class Ability;

@@ -1,7 +1,7 @@
 #include "battle/model/CombatDamageOverTime.h"
 
 #include "battle/model/CombatActor.h"
-#include "battle/modifiers/Modifier.h"
+#include "battle/modifiers/DamageOverTimeModifier.h"
 #include "battle/modifiers/ModifierContext.h"
 
 #include "engine/core/Reflection.h"
@@ -14,9 +14,9 @@ void CombatDamageOverTime::Reflect(engine::TypeBuilder<CombatDamageOverTime>& ty
   type.Base<CombatDamage>().Field("modifier", &CombatDamageOverTime::modifier);
 }
 
-velmorra::Modifier* CombatDamageOverTime::Modifier() const { return modifier.Get(); }
+DamageOverTimeModifier* CombatDamageOverTime::Modifier() const { return modifier.Get(); }
 
-void CombatDamageOverTime::SetModifier(velmorra::Modifier* value) { modifier = value; }
+void CombatDamageOverTime::SetModifier(DamageOverTimeModifier* value) { modifier = value; }
 
 void CombatDamageOverTime::ApplyDamage(CombatActor* owner, CombatActor* target, Context* context) {
   CombatDamage::ApplyDamage(owner, target, context);

@@ -10,9 +10,9 @@ namespace velmorra {
 class CombatDamageOverTime : public CombatDamage {
  public:
   /// The damage-over-time modifier attached after the instant part, or null.
-  velmorra::Modifier* Modifier() const;
+  DamageOverTimeModifier* Modifier() const;
   /// Configures the modifier.
-  void SetModifier(velmorra::Modifier* value);
+  void SetModifier(DamageOverTimeModifier* value);
 
   /// The instant damage, then the over-time portion.
   void ApplyDamage(CombatActor* owner, CombatActor* target, Context* context) override;
@@ -25,9 +25,7 @@ class CombatDamageOverTime : public CombatDamage {
   static void Reflect(engine::TypeBuilder<CombatDamageOverTime>& type);
 
  private:
-  // A damage-over-time modifier; held by its base class so the packet does not depend on
-  // the concrete modifier kinds.
-  engine::Ref<velmorra::Modifier> modifier;
+  engine::Ref<DamageOverTimeModifier> modifier;
 };
 
 }  // namespace velmorra

@@ -4,6 +4,7 @@
 /// implements it; tests use a small stand-in.
 
 #include "battle/fwd.h"
+#include "foundation/Event.h"
 
 #include "engine/core/Component.h"
 
@@ -28,6 +29,15 @@ class GameplayControllerBase : public engine::Component {
   /// True while a unit of the local player's peasant block runs the peasant pick-up ability
   /// and is in its pick-up effect.
   virtual bool IsPeasantPickingUp() = 0;
+
+  /// Takes the battlefield to be built by `coordinator`: the coordinator's answer to
+  /// ReadyForBuilding. The battle's controller listens to the coordinator's events and calls
+  /// its Build; the base ignores the call.
+  virtual void BuildBattlefield(BuilderCoordinator* /*coordinator*/) {}
+
+  /// (controller) set-up is done: a builder coordinator bound to this controller may take
+  /// the battlefield now.
+  Event<GameplayControllerBase&> ReadyForBuilding;
 
  protected:
   GameplayControllerBase() = default;

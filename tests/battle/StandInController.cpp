@@ -1,6 +1,7 @@
 #include "tests/battle/StandInController.h"
 
 #include "battle/abilities/AbilityActivationCoordinator.h"
+#include "battle/build/BuilderCoordinator.h"
 #include "battle/model/NeutralZone.h"
 #include "battle/model/Team.h"
 #include "battle/model/Turret.h"
@@ -84,5 +85,13 @@ SharedActorList StandInController::GetNeutralActors() {
   }
   return list;
 }
+
+void StandInController::BuildBattlefield(velmorra::BuilderCoordinator* coordinator) {
+  if (coordinator == nullptr) return;
+  builderCoordinator = coordinator;
+  coordinator->Build();
+}
+
+void StandInController::RaiseReadyForBuilding() { ReadyForBuilding.Raise(*this); }
 
 }  // namespace velmorratest

@@ -47,6 +47,13 @@ class StandInController : public velmorra::GameplayControllerBase {
   /// The peasantPickingUp flag.
   bool IsPeasantPickingUp() override { return peasantPickingUp; }
 
+  /// The coordinator handed over by BuildBattlefield.
+  engine::Ref<velmorra::BuilderCoordinator> builderCoordinator;
+  /// Keeps the coordinator and calls its Build (building events are left to the test).
+  void BuildBattlefield(velmorra::BuilderCoordinator* coordinator) override;
+  /// Raises ReadyForBuilding, as the real controller does at the end of its set-up.
+  void RaiseReadyForBuilding();
+
  private:
   velmorra::Team* OpposingTeam(const velmorra::Team& team) const;
 };

@@ -9,6 +9,7 @@
 #include "battle/model/CombatStatUtils.h"
 #include "battle/model/ConvergingCombatStat.h"
 #include "battle/model/PercentageCombatStat.h"
+#include "battle/modifiers/DamageOverTimeModifier.h"
 
 #include <cmath>
 
@@ -200,7 +201,7 @@ TEST_F(DamageTest, HealingIgnoresTheStatListsAndIsClampedToToughness) {
 
 TEST_F(DamageTest, OverTimePacketAttachesOneContextPerSurvivedHit) {
   auto* overTime = Make<CombatDamageOverTime>("Poison Hit");
-  auto* poison = MakeModifier("Poison");
+  auto* poison = MakeModifier<DamageOverTimeModifier>("Poison");
   overTime->SetModifier(poison);
   overTime->SetAmount(10);
   overTime->ApplyDamage(owner, target, &source);

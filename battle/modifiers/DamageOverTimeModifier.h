@@ -1,0 +1,88 @@
+#pragma once
+/// Damage or healing spread over a duration: every frame its context deals (or heals) the
+/// per-second share of a total, from the owner to the target, through the ordinary damage
+/// path, so damage modifiers, shields and lifesteal act on every tick.
+
+#include "battle/modifiers/TimedModifier.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace velmorra {
+
+/// A timed modifier that ticks; negative whatever its category.
+class DamageOverTimeModifier : public TimedModifier {
+ public:
+  /// Whether the ticks damage or heal (the enumeration's name is spelled so in the data).
+  enum class DamageCateogry : std::int32_t { Damage = 0, Healing = 1 };
+
+  /// The total dealt over the duration, before stats.
+  float TotalAmount() const { return totalAmount; }
+  /// Configures the total.
+  void SetTotalAmount(float value) { totalAmount = value; }
+  /// Formula stats applied to the total with the owner.
+  const std::vector<engine::Ref<CombatStat>>& OwnerBasedAmountStats() const { return ownerBasedAmountStats; }
+  /// Configures them.
+  void SetOwnerBasedAmountStats(std::vector<engine::Ref<CombatStat>> value) { ownerBasedAmountStats = std::move(value); }
+  /// Formula stats applied to the total with the target.
+  const std::vector<engine::Ref<CombatStat>>& TargetBasedAmountStats() const { return targetBasedAmountStats; }
+  /// Configures them.
+  void SetTargetBasedAmountStats(std::vector<engine::Ref<CombatStat>> value) { targetBasedAmountStats = std::move(value); }
+  /// Damage or healing.
+  DamageCateogry DamageCategory() const { return damageCategory; }
+  /// Configures the category.
+  void SetDamageCategory(DamageCateogry value) { damageCategory = value; }
+
+  /// The folded total divided by the duration's composite value; the whole total per
+  /// second when the duration is 0 or less.
+  float GetDamagePerSecond(Actor* owner, Actor* target, const FloatLinearAttribute& durationAttribute) const;
+
+  /// Always negative.
+  bool IsNegative() const override { return true; }
+  /// A new damage-over-time context.
+  std::shared_ptr<ModifierContext> CreateContext() override;
+
+  /// Registers the serialized fields ("totalAmount", "ownerBasedAmountStats",
+  /// "targetBasedAmountStats", "damageCategory").
+  static void Reflect(engine::TypeBuilder<DamageOverTimeModifier>& type);
+
+ private:
+  float totalAmount = 0;
+  std::vector<engine::Ref<CombatStat>> ownerBasedAmountStats;
+  std::vector<engine::Ref<CombatStat>> targetBasedAmountStats;
+  DamageCateogry damageCategory = DamageCateogry::Damage;
+};
+
+/// Ticks every frame while it is valid; effectiveness factors scale the ticks, not the
+/// duration.
+class DamageOverTimeModifierContext : public TimedModifierContext {
+ public:
+  /// The modifier as damage over time, or null.
+  velmorra::DamageOverTimeModifier* DamageOverTimeModifier() const;
+  /// The attribute every tick is copied from (base 0, with the effectiveness factors).
+  const FloatLinearAttribute& DamageTemplate() const { return damageTemplate; }
+  /// The owner as a combat actor, or null.
+  CombatActor* GetOwnerCombatActor() const;
+
+  /// The timed update, then, while still valid, one tick with the whole frame delta.
+  void UpdateModification(Actor* runner, float elapsedDeltaTime) override;
+  /// Sets the named factor on the damage template (ignored for an empty name).
+  void SetEffectivenessFactor(std::string_view name, float factor) override;
+
+  /// One tick of damage from the owner to the target.
+  void DamageOverTime(float elapsedDeltaTime);
+  /// One tick of healing from the owner on the target.
+  void HealingOverTime(float elapsedDeltaTime);
+
+ private:
+  using CategoryHandler = void (DamageOverTimeModifierContext::*)(float);
+  std::optional<FloatLinearAttribute> TickAmount(float elapsedDeltaTime) const;
+  const std::map<velmorra::DamageOverTimeModifier::DamageCateogry, CategoryHandler>& CategoryHandlers();
+
+  FloatLinearAttribute damageTemplate;
+  std::optional<std::map<velmorra::DamageOverTimeModifier::DamageCateogry, CategoryHandler>> categoryHandlers;
+};
+
+}  // namespace velmorra
