@@ -18,7 +18,10 @@ bool CombatActor::IsInCombat() const { return Zone() != nullptr && currentToughn
 
 void CombatActor::SetCurrentToughness(float value) {
   EventUtilities::Notify(WillSetCurrentToughness, *this);
-  currentToughness = value < 0 ? 0 : (value > toughness ? toughness : value);
+  // Capped by the maximum first and by 0 last, so the current toughness never reads below 0
+  // even when removed toughness has taken the maximum below 0.
+  const float capped = value > toughness ? toughness : value;
+  currentToughness = capped < 0 ? 0 : capped;
   EventUtilities::Notify(DidSetCurrentToughness, *this);
 }
 

@@ -123,6 +123,13 @@ TEST_F(CombatProtocolTest, MaximumToughnessChanges) {
   }
 }
 
+TEST_F(CombatProtocolTest, RemovingMoreThanTheMaximumNeverLeavesANegativeCurrentToughness) {
+  Unit* unit = Fighter("Unit", 30);
+  unit->RemoveToughness(40);
+  EXPECT_FLOAT_EQ(unit->Toughness(), -10);
+  EXPECT_FLOAT_EQ(unit->CurrentToughness(), 0);
+}
+
 class ActorGameplayTest : public ModelTest {};
 
 TEST_F(ActorGameplayTest, BeginningWithoutAZoneOnlyRefillsToughness) {
