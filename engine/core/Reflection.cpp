@@ -8,6 +8,8 @@
 
 namespace engine {
 namespace {
+using detail::ReadFloat;
+
 std::map<std::string, const TypeInfo*, std::less<>>& Registry() {
   static std::map<std::string, const TypeInfo*, std::less<>> registry;
   return registry;
@@ -20,7 +22,7 @@ bool ReadFloats(const Json& j, float* out, std::size_t count, const char* names[
         ctx.Error("expected numbers");
         return false;
       }
-      out[i] = j[i].get<float>();
+      if (!ReadFloat(out[i], j[i], ctx)) return false;
     }
     return true;
   }
@@ -32,7 +34,7 @@ bool ReadFloats(const Json& j, float* out, std::size_t count, const char* names[
         ctx.Error("expected numbers");
         return false;
       }
-      out[i] = it->get<float>();
+      if (!ReadFloat(out[i], *it, ctx)) return false;
     }
     return true;
   }
@@ -97,7 +99,13 @@ bool ReadBool(bool& out, const Json& j, LoadContext& ctx) {
 }
 
 bool ReadInt(int& out, const Json& j, LoadContext& ctx) {
-  if (j.is_number_integer()) {
+  if (j.is_number_unsigned()) {
+    // Read as unsigned: past the signed 64-bit range a signed read would wrap.
+    if (j.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
+      out = static_cast<int>(j.get<std::uint64_t>());
+      return true;
+    }
+  } else if (j.is_number_integer()) {
     long long v = j.get<long long>();
     if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) {
       out = static_cast<int>(v);

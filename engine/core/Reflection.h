@@ -20,12 +20,14 @@
 #include <nlohmann/json.hpp>
 
 #include <any>
+#include <climits>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -211,9 +213,17 @@ struct FieldCodec<E> : PlainCodec<E> {
       ctx.Error("unknown value \"" + j.get<std::string>() + "\"");
       return false;
     }
-    if (j.is_number_integer()) {
-      out = static_cast<E>(j.get<long long>());
-      return true;
+    if (j.is_number_integer() && !(j.is_number_unsigned() && j.get<unsigned long long>() > LLONG_MAX)) {
+      // A number must still be one of the values; without names it must fit the type.
+      const long long number = j.get<long long>();
+      bool known = EnumNameTable<E>().empty() && std::in_range<std::underlying_type_t<E>>(number);
+      for (const auto& [name, value] : EnumNameTable<E>()) known = known || static_cast<long long>(value) == number;
+      if (known) {
+        out = static_cast<E>(number);
+        return true;
+      }
+      ctx.Error("unknown value " + std::to_string(number));
+      return false;
     }
     ctx.Error("expected the name of a value");
     return false;

@@ -442,12 +442,14 @@ void World::RunFrame(float realDelta) {
   clock_.time += clock_.deltaTime;
   clock_.unscaledTime += realDelta;
 
+  inFrame_ = true;
   RunStartHooks();
   RunUpdates(false);
   RunDelayedCalls();
   RunRoutines();
   RunUpdates(true);
   RunEndOfFrame();
+  inFrame_ = false;
   if (quitRequested_) Quit();
 }
 
@@ -472,7 +474,8 @@ void World::RunStartHooks() {
   std::vector<Ref<Component>> refs(ready.begin(), ready.end());
   for (const auto& ref : refs) {
     Component* c = ref.Get();
-    if (c == nullptr || c->started_) continue;
+    // An earlier start hook may have deactivated or destroyed this one since the list was made.
+    if (c == nullptr || c->started_ || !c->IsActiveAndEnabled() || c->destroyRequested_) continue;
     c->started_ = true;
     c->OnStart();
     if (ref) newUpdaters_.push_back(c);
@@ -607,7 +610,16 @@ void World::RunRoutines() {
       case Routine::Wait::NextFrame: ready = later; break;
       case Routine::Wait::Seconds: ready = later && clock_.time >= promise.until; break;
       case Routine::Wait::RealSeconds: ready = later && clock_.unscaledTime >= promise.until; break;
-      case Routine::Wait::Until: ready = later && (!promise.condition || promise.condition()); break;
+      case Routine::Wait::Until:
+        // The condition may stop this very routine: its frame is freed only after it returned.
+        routine->running = true;
+        ready = later && (!promise.condition || promise.condition());
+        routine->running = false;
+        break;
+    }
+    if (routine->stopped && routine->handle) {
+      routine->handle.destroy();
+      routine->handle = {};
     }
     if (ready && !routine->stopped) ResumeRoutine(*routine);
   }
@@ -645,8 +657,11 @@ void World::RunEndOfFrame() {
     pendingScene_.reset();
     DoLoadScene(name);
   }
+  // Taken out of the member first: the hooks of a load may ask for the next scene.
+  std::vector<std::shared_ptr<SceneLoadOperation>> operations = std::move(pendingAsync_);
+  pendingAsync_.clear();
   std::vector<std::shared_ptr<SceneLoadOperation>> waiting;
-  for (auto& operation : pendingAsync_) {
+  for (auto& operation : operations) {
     if (operation->requestedFrame_ < clock_.frameCount) {
       DoLoadScene(operation->sceneName_);
       operation->progress_ = 1.0f;
@@ -656,6 +671,7 @@ void World::RunEndOfFrame() {
       waiting.push_back(operation);
     }
   }
+  waiting.insert(waiting.end(), pendingAsync_.begin(), pendingAsync_.end());
   pendingAsync_ = std::move(waiting);
 }
 
@@ -672,6 +688,11 @@ void World::PauseApplication(bool paused) {
 
 void World::Quit() {
   if (quit_ || quitting_) return;
+  // Tearing down now would free the component whose hook is running.
+  if (inFrame_) {
+    quitRequested_ = true;
+    return;
+  }
   quitting_ = true;
   WorldScope scope(*this);
   // Destroy hooks may create objects (a singleton asked for during teardown); those are torn

@@ -153,7 +153,7 @@ class World {
   void RequestQuit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
   /// Destroys everything, kept-alive objects included, running their hooks. Afterwards the
-  /// world runs no more frames.
+  /// world runs no more frames. Called during a frame, it waits for the end of that frame.
   void Quit();
   bool IsQuitting() const { return quitting_; }
   bool HasQuit() const { return quit_; }
@@ -234,6 +234,7 @@ class World {
   std::uint64_t nextCallSequence_ = 0;
   std::vector<std::shared_ptr<RunningRoutine>> routines_;
   bool quitRequested_ = false;
+  bool inFrame_ = false;  // between the start hooks and the end of a frame
   bool quitting_ = false;
   bool quit_ = false;
   std::unordered_map<std::type_index, std::shared_ptr<void>> states_;

@@ -5,17 +5,24 @@
 #include "engine/core/World.h"
 #include "engine/io/Resources.h"
 
+#include <set>
+#include <utility>
+
 namespace engine {
 
 struct DataLoader::FileState {
   explicit FileState(const std::string& label) : ctx(label) {}
   LoadContext ctx;
   bool isScene = false;
+  // Fields already read: a second read of a list would free the elements that the first
+  // read's references are still waiting to fill, so a field may be set once per file.
+  std::set<std::pair<const Component*, std::string>> fieldsRead;
 };
 
 namespace {
-std::string ChildPath(const std::string& parent, const std::string& name, bool parentIsSceneTop) {
-  if (parentIsSceneTop) return name;
+// Paths start at the file's top: a template's root is "" and its children are named from
+// there; a scene's roots are named by themselves.
+std::string ChildPath(const std::string& parent, const std::string& name) {
   return parent.empty() ? name : parent + "/" + name;
 }
 
@@ -128,7 +135,6 @@ SceneObjectPtr DataLoader::ReadObject(const Json& j, SceneObject* parent, FileSt
     object.reset(new SceneObject(&world_, name->get<std::string>()));
   }
   object->parent_ = parent;
-  const bool sceneTop = state.isScene && parent == nullptr;
 
   for (const auto& [key, value] : j.items()) {
     ctx.SetObjectPath(path);
@@ -160,7 +166,7 @@ SceneObjectPtr DataLoader::ReadObject(const Json& j, SceneObject* parent, FileSt
         std::string childName = child.is_object() && child.contains("name") && child["name"].is_string()
                                     ? child["name"].get<std::string>()
                                     : std::string("?");
-        if (auto c = ReadObject(child, object.get(), state, ChildPath(path, childName, false))) {
+        if (auto c = ReadObject(child, object.get(), state, ChildPath(path, childName))) {
           object->children_.push_back(std::move(c));
         }
       }
@@ -179,7 +185,7 @@ SceneObjectPtr DataLoader::ReadObject(const Json& j, SceneObject* parent, FileSt
         }
         std::string target = entry["path"].get<std::string>();
         SceneObject* child = target.empty() ? object.get() : object->FindChild(target);
-        std::string childPath = target.empty() ? path : ChildPath(path, target, false);
+        std::string childPath = target.empty() ? path : ChildPath(path, target);
         if (child == nullptr) {
           ctx.Error("the template has no object '" + target + "'");
           continue;
@@ -192,7 +198,6 @@ SceneObjectPtr DataLoader::ReadObject(const Json& j, SceneObject* parent, FileSt
       ctx.Error("unknown key");
     }
   }
-  (void)sceneTop;
   return object;
 }
 
@@ -247,6 +252,10 @@ void DataLoader::ApplyFields(Component& component, const Json& j, FileState& sta
     const MemberField<Component>* field = type.FindField(key);
     if (field == nullptr) {
       ctx.Error("the type '" + type.Name() + "' has no field '" + key + "'");
+      continue;
+    }
+    if (!state.fieldsRead.emplace(&component, key).second) {
+      ctx.Error("set twice in this file");
       continue;
     }
     field->read(component, value, ctx);

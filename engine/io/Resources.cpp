@@ -48,7 +48,12 @@ bool Resources::HasTemplate(std::string_view path) const {
 
 const SceneObject* Resources::LoadTemplate(std::string_view path) {
   if (auto it = templates_.find(path); it != templates_.end()) return it->second.get();
-  if (auto it = loading_.find(path); it != loading_.end()) return it->second;
+  if (auto it = loading_.find(path); it != loading_.end()) {
+    // Null until the root has been read: the template is being placed inside itself, and
+    // reading it again would never end.
+    if (it->second == nullptr) Log::Error("resources: the template '{}' places itself", path);
+    return it->second;
+  }
   if (failed_.count(path)) return nullptr;
   std::string key(path);
   if (!IsSafePath(path)) {
@@ -62,6 +67,7 @@ const SceneObject* Resources::LoadTemplate(std::string_view path) {
     failed_[key] = true;
     return nullptr;
   }
+  loading_[key] = nullptr;
   DataLoader loader(world_, *this);
   SceneObjectPtr root = loader.LoadTemplate(*text, "resources/" + key + ".json",
                                             [this, &key](SceneObject* object) { loading_[key] = object; });

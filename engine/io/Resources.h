@@ -42,7 +42,7 @@ class Resources {
   World& world_;
   std::filesystem::path folder_;
   std::map<std::string, SceneObjectPtr, std::less<>> templates_;
-  std::map<std::string, SceneObject*, std::less<>> loading_;  // templates being read (self-references)
+  std::map<std::string, SceneObject*, std::less<>> loading_;  // templates being read (null until the root is read)
   std::map<std::string, bool, std::less<>> failed_;
 };
 

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -45,7 +46,8 @@ class ChildComponentList {
     using reference = ComponentType*;
 
     Iterator() = default;
-    explicit Iterator(typename Entries::const_iterator at) : at_(at) {}
+    Iterator(std::shared_ptr<const Entries> entries, typename Entries::const_iterator at)
+        : entries_(std::move(entries)), at_(at) {}
     ComponentType* operator*() const { return at_->Get(); }
     Iterator& operator++() {
       ++at_;
@@ -56,9 +58,11 @@ class ChildComponentList {
       ++at_;
       return before;
     }
-    friend bool operator==(const Iterator&, const Iterator&) = default;
+    friend bool operator==(const Iterator& a, const Iterator& b) { return a.at_ == b.at_; }
 
    private:
+    // Keeps the list it walks alive: a removal inside the loop drops the cached list.
+    std::shared_ptr<const Entries> entries_;
     typename Entries::const_iterator at_;
   };
 
@@ -159,8 +163,15 @@ class ChildComponentList {
   }
 
   /// Iteration over Components() in list order.
-  Iterator begin() { return Iterator(Components().cbegin()); }
-  Iterator end() { return Iterator(Components().cend()); }
+  Iterator begin() {
+    Components();
+    return Iterator(components_, components_->cbegin());
+  }
+  /// The end of the list the last begin() walks (an empty list is not rebuilt again for it).
+  Iterator end() {
+    if (!components_) Components();
+    return Iterator(components_, components_->cend());
+  }
 
   /// Moves the item's object under the root (keeping its world position) and drops the
   /// caches. Does nothing without a root or item.
@@ -197,7 +208,7 @@ class ChildComponentList {
  private:
   void Rebuild() {
     componentsByName_.reset();
-    components_.emplace();
+    components_ = std::make_shared<const Entries>();
     engine::SceneObject* root = root_.Get();
     if (root == nullptr) return;
     std::vector<ComponentType*> found = root->GetComponentsInChildren<ComponentType>(true);
@@ -211,7 +222,7 @@ class ChildComponentList {
         return comparer(a->Name(), b->Name());
       });
     }
-    components_.emplace(found.begin(), found.end());
+    components_ = std::make_shared<const Entries>(found.begin(), found.end());
   }
 
   static void DetachAndDestroy(engine::SceneObject& object) {
@@ -226,7 +237,7 @@ class ChildComponentList {
   engine::Ref<engine::SceneObject> root_;
   bool findImmediateChildrenOnly_ = false;
   bool sortingDisabled_ = false;
-  std::optional<Entries> components_;
+  std::shared_ptr<const Entries> components_;
   std::optional<ByName> componentsByName_;
 };
 

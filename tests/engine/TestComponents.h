@@ -34,25 +34,31 @@ class Recorder : public engine::Component {
   std::function<void(Recorder&)> onPing;
   void Ping() {
     Write("Ping");
-    if (onPing) onPing(*this);
+    Run(onPing);
   }
   void Pong() { Write("Pong"); }
   void Say(std::string words) { Write("Say(" + words + ")"); }
 
  protected:
-  void OnCreate() override { Write("Create"); if (onCreate) onCreate(*this); }
+  void OnCreate() override { Write("Create"); Run(onCreate); }
   void OnEnable() override { Write("Enable"); }
-  void OnDisable() override { Write("Disable"); if (onDisable) onDisable(*this); }
-  void OnStart() override { Write("Start"); if (onStart) onStart(*this); }
+  void OnDisable() override { Write("Disable"); Run(onDisable); }
+  void OnStart() override { Write("Start"); Run(onStart); }
   void OnUpdate() override {
     ++updates;
     Write("Update");
-    if (onUpdate) onUpdate(*this);
+    Run(onUpdate);
   }
-  void OnDestroy() override { Write("Destroy"); if (onDestroy) onDestroy(*this); }
+  void OnDestroy() override { Write("Destroy"); Run(onDestroy); }
   void OnSceneLoaded(const std::string& scene) override { Write("Loaded(" + scene + ")"); }
 
  private:
+  // Through a copy: a callback may replace itself (`self.onUpdate = nullptr`) while it runs.
+  void Run(const std::function<void(Recorder&)>& callback) {
+    if (!callback) return;
+    auto running = callback;
+    running(*this);
+  }
   void Write(const std::string& hook) {
     if (log != nullptr) log->Add((label.empty() ? Name() : label) + "." + hook);
   }

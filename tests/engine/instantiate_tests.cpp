@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using enginetest::CallLog;
 using enginetest::Recorder;
 
@@ -125,10 +127,21 @@ TEST_F(TemplateTest, DataErrorsNameFileObjectAndField) {
        "test.json: object 'B': field 'Recorder.target': dangling reference to 'Missing'"},
       {R"({"name":"A","components":[{"type":"Recorder","number":"three"}]})", "field 'Recorder.number': expected a whole number"},
       {R"({"name":"A","components":[{"type":"Recorder","number":3000000000}]})", "expected a whole number within range"},
+      // Past the signed 64-bit range the parser keeps the number unsigned; it must not wrap to -1.
+      {R"({"name":"A","components":[{"type":"Recorder","number":18446744073709551615}]})", "expected a whole number within range"},
+      {R"({"name":"A","transform":{"position":[1e300,0,0]}})", "field 'transform.position': number out of range"},
+      {R"({"name":"A","transform":{"scale":{"x":-1e39}}})", "field 'transform.scale': number out of range"},
       {R"({"name":"A","components":[{"type":"Recorder","partner":{"ref":"","component":"Plain"}}]})", "has no component of the referenced type"},
       {R"({"name":"A","components":[{"type":"Recorder","target":{"template":"Prefabs/Ghost"}}]})", "no template at 'Prefabs/Ghost'"},
       {R"({"name":"A","components":[{"type":"Recorder","target":{"template":"../etc/passwd"}}]})", "no template at '../etc/passwd'"},
+      {R"({"name":"A","components":[{"type":"Tuned","mood":7}]})", "field 'Tuned.mood': unknown value 7"},
+      {R"({"name":"A","components":[{"type":"Tuned","mood":4294967297}]})", "field 'Tuned.mood': unknown value 4294967297"},
       {R"({"name":"A","colour":"red"})", "field 'colour': unknown key"},
+      // The same field of one component twice in a file: the second list would replace the
+      // storage the first one's references are still waiting to fill.
+      {R"({"template":"Prefabs/Turret","components":[{"type":"Recorder","targets":[{"ref":""}]}],
+           "overrides":[{"path":"","type":"Recorder","targets":[{"ref":""},{"ref":"Gun"},{"ref":"Gun"}]}]})",
+       "field 'Recorder.targets': set twice in this file"},
       {R"({"components":[]})", "every object needs a name"},
       {R"({"name":"A",)", "not valid JSON"},
   };
@@ -151,6 +164,18 @@ TEST_F(TemplateTest, ATemplateMayReferToItselfAndToOtherTemplates) {
   auto* r = root->GetComponent<Recorder>();
   EXPECT_EQ(r->target.Get(), world.GetResources().LoadTemplate("Prefabs/Turret"));
   EXPECT_EQ(r->partner.Get(), world.GetResources().LoadTemplate("Prefabs/Turret")->GetComponent<Recorder>());
+}
+
+TEST_F(TemplateTest, ATemplateThatPlacesItselfIsAnErrorNotAnEndlessRecursion) {
+  engine::LogCapture capture;
+  EXPECT_EQ(world.GetResources().LoadTemplate("Prefabs/Self Placing"), nullptr);
+  EXPECT_EQ(world.GetResources().LoadTemplate("Prefabs/Cycle A"), nullptr);
+  EXPECT_TRUE(capture.Contains("'Prefabs/Self Placing' places itself"));
+  EXPECT_TRUE(capture.Contains("'Prefabs/Cycle A' places itself"));
+  // A field that refers to its own template is no placement and still resolves.
+  const engine::SceneObject* selfReferring = world.GetResources().LoadTemplate("Prefabs/Self Referring");
+  ASSERT_NE(selfReferring, nullptr);
+  EXPECT_EQ(selfReferring->GetComponent<Recorder>()->target.Get(), selfReferring);
 }
 
 TEST_F(TemplateTest, StructsEnumsAndListsOfStructsLoadAndCopy) {
@@ -288,6 +313,35 @@ TEST_F(SceneTest, AsyncLoadsCompleteInALaterFrame) {
   EXPECT_TRUE(operation->IsDone());
   EXPECT_FLOAT_EQ(operation->Progress(), 1.0f);
   EXPECT_EQ(world.ActiveSceneName(), "Arena");
+}
+
+/// Asks for the next scene from the after-load callback, as a loading screen does.
+class SceneChainer : public engine::Component {
+ public:
+  std::string next;
+  std::shared_ptr<engine::SceneLoadOperation> requested;
+
+ protected:
+  void OnSceneLoaded(const std::string&) override {
+    if (!next.empty()) requested = GetWorld().LoadSceneAsync(std::exchange(next, std::string()));
+  }
+};
+
+TEST_F(SceneTest, AnAsyncLoadAskedForWhileASceneLoadsCompletesInTheNextFrame) {
+  ASSERT_TRUE(world.Boot());
+  engine::SceneObject* keeper = world.FindActiveObject("Keeper");
+  world.KeepAlive(keeper);
+  auto* chainer = keeper->AddComponent<SceneChainer>();
+  chainer->next = "Boot";
+  auto first = world.LoadSceneAsync("Arena");
+  world.Step();
+  ASSERT_TRUE(first->IsDone());
+  EXPECT_EQ(world.ActiveSceneName(), "Arena");
+  ASSERT_NE(chainer->requested, nullptr);
+  EXPECT_FALSE(chainer->requested->IsDone());
+  world.Step();
+  EXPECT_TRUE(chainer->requested->IsDone());
+  EXPECT_EQ(world.ActiveSceneName(), "Boot");
 }
 
 TEST(Worlds, TwoWorldsRunSideBySide) {

@@ -56,6 +56,21 @@ TEST_F(LifecycleTest, StartRunsAfterEveryCreationHookOfTheBatch) {
   EXPECT_EQ(log.Take(), "Root.Start Child.Start Root.Update Child.Update");
 }
 
+TEST_F(LifecycleTest, AStartHookThatDeactivatesALaterComponentPostponesItsStart) {
+  Recorder* first = Make("First");
+  Recorder* second = Make("Second");
+  Recorder* third = Make("Third");
+  first->onStart = [&](Recorder&) {
+    second->GetSceneObject().SetActive(false);
+    world.Destroy(third);
+  };
+  world.Step();
+  EXPECT_EQ(log.Take(), "First.Start Second.Disable First.Update Third.Disable Third.Destroy");
+  second->GetSceneObject().SetActive(true);
+  world.Step();
+  EXPECT_EQ(log.Take(), "Second.Enable Second.Start First.Update Second.Update");
+}
+
 TEST_F(LifecycleTest, EnableAndDisableFollowActiveInHierarchy) {
   Recorder* parent = Make("P");
   Recorder* child = Make("C", &parent->GetSceneObject());
@@ -162,6 +177,17 @@ TEST_F(LifecycleTest, QuitDestroysEverythingIncludingKeptAliveObjects) {
   world.Step();  // a quit world runs no frames
   EXPECT_EQ(world.Time().frameCount, 1u);
   (void)scene;
+}
+
+TEST_F(LifecycleTest, QuitCalledDuringAFrameHappensAtItsEnd) {
+  Recorder* quitter = Make("Quitter");
+  Make("Other");
+  world.Step();
+  log.Take();
+  quitter->onUpdate = [&](Recorder&) { world.Quit(); };
+  world.Step();
+  EXPECT_EQ(log.Take(), "Quitter.Update Other.Update Other.Disable Other.Destroy Quitter.Disable Quitter.Destroy");
+  EXPECT_TRUE(world.HasQuit());
 }
 
 TEST_F(LifecycleTest, QuitEndsEvenWhenTeardownCreatesObjects) {

@@ -200,6 +200,26 @@ TEST_F(TimingTest, WaitUntilAndRealSeconds) {
   EXPECT_EQ(Frame(), "real");
 }
 
+engine::Routine Poller(CallLog& log, Recorder& owner, int& polls) {
+  // The condition stops its own routine on its second poll, then still reads its captures.
+  co_await engine::WaitUntil([&owner, &polls] {
+    if (++polls == 2) owner.StopRoutine("poll");
+    return polls > 5;
+  });
+  log.Add("never");
+}
+
+TEST_F(TimingTest, AWaitConditionMayStopItsOwnRoutine) {
+  Recorder* r = Make("R");
+  int polls = 0;
+  r->StartRoutine("poll", Poller(log, *r, polls));
+  EXPECT_EQ(Frame(), "");
+  EXPECT_EQ(Frame(), "");
+  EXPECT_EQ(Frame(), "");
+  EXPECT_EQ(polls, 2);
+  EXPECT_FALSE(r->IsInvoking());
+}
+
 TEST_F(TimingTest, MessagesReachEveryComponentThatHasTheMethod) {
   engine::SceneObject* object = world.CreateObject("Target");
   auto* first = object->AddComponent<Recorder>();

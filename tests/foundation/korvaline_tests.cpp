@@ -423,6 +423,21 @@ TEST_F(KorvalineListTest, ClearDetachesSoTheListRebuildsEmptyInTheSameFrame) {
   EXPECT_FALSE(b);
 }
 
+TEST_F(KorvalineListTest, RemovingInsideALoopOverTheListIsSafe) {
+  Child("A");
+  Child("B");
+  Child("C");
+  KList list(root);
+  std::string seen;
+  // Each removal drops the cached list; the loop goes on over the list it began with.
+  for (Item* item : list) {
+    seen += item->Name();
+    list.Remove(item);
+  }
+  EXPECT_EQ(seen, "ABC");
+  EXPECT_EQ(list.Count(), 0);
+}
+
 TEST_F(KorvalineListTest, MembershipIsByIdentityNotByName) {
   engine::Ref<Item> listed = Child("Slot");
   engine::Ref<Item> stranger = world.CreateObject("Slot")->AddComponent<Item>();  // outside the root
