@@ -155,8 +155,7 @@ void World::DoLoadScene(const std::string& name) {
 
   // The old scene goes first, with its hooks, then the new one comes alive root by root.
   if (activeScene_) {
-    while (!activeScene_->roots_.empty()) DestroyNow(*activeScene_->roots_.back());
-    ForgetTornDown();
+    DestroyRoots({activeScene_.get()}, "unloading a scene");
   }
   auto scene = std::make_unique<Scene>();
   scene->name_ = name;
@@ -384,6 +383,33 @@ void World::TearDown(SceneObject& object) {
   }
   // `owned` frees the tree here; delayed calls and routines of its components die with their
   // life tokens.
+}
+
+void World::DestroyRoots(std::initializer_list<Scene*> scenes, std::string_view doing) {
+  // Destroy hooks may create objects (a singleton asked for during teardown); those are torn
+  // down too, round by round, a bounded number of times, so that this always ends. The last
+  // root goes first. A root that a hook moved to another scene (kept alive) is spared.
+  for (int round = 0; round < 8; ++round) {
+    bool any = false;
+    for (Scene* scene : scenes) {
+      if (scene == nullptr) continue;
+      std::vector<Ref<SceneObject>> roots;
+      for (const auto& root : scene->roots_) roots.emplace_back(root.get());
+      for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
+        SceneObject* root = it->Get();
+        if (root == nullptr || root->scene_ != scene) continue;
+        any = true;
+        DestroyNow(*root);
+      }
+    }
+    if (!any) break;
+  }
+  for (Scene* scene : scenes) {
+    if (scene == nullptr || scene->roots_.empty()) continue;
+    Log::Warning("world: objects kept being created while {}; freed without hooks", doing);
+    while (!scene->roots_.empty()) TearDown(*scene->roots_.back());
+  }
+  ForgetTornDown();
 }
 
 void World::ForgetTornDown() {
@@ -695,25 +721,7 @@ void World::Quit() {
   }
   quitting_ = true;
   WorldScope scope(*this);
-  // Destroy hooks may create objects (a singleton asked for during teardown); those are torn
-  // down too, a bounded number of times, so that quitting always ends.
-  for (int round = 0; round < 8; ++round) {
-    bool any = false;
-    for (Scene* scene : {activeScene_.get(), &keptAlive_}) {
-      while (scene != nullptr && !scene->roots_.empty()) {
-        any = true;
-        DestroyNow(*scene->roots_.back());
-      }
-    }
-    if (!any) break;
-  }
-  for (Scene* scene : {activeScene_.get(), &keptAlive_}) {
-    if (scene != nullptr && !scene->roots_.empty()) {
-      Log::Warning("world: objects kept being created while quitting; freed without hooks");
-      while (!scene->roots_.empty()) TearDown(*scene->roots_.back());
-    }
-  }
-  ForgetTornDown();
+  DestroyRoots({activeScene_.get(), &keptAlive_}, "quitting");
   for (auto& routine : routines_) {
     if (routine->handle && !routine->running) routine->handle.destroy();
     routine->handle = {};

@@ -200,6 +200,7 @@ class World {
   void DestroyComponentNow(Component& component);
   void TearDown(SceneObject& object);
   void ForgetTornDown();
+  void DestroyRoots(std::initializer_list<Scene*> scenes, std::string_view doing);
   void QueueStart(Component& component);
   void ComponentStopped(Component& component);
   bool ResumeRoutine(RunningRoutine& routine);

@@ -280,6 +280,20 @@ TEST_F(SceneTest, ScenesLoadByBuildIndex) {
   EXPECT_TRUE(capture.Contains("build index 17"));
 }
 
+TEST_F(SceneTest, UnloadingEndsEvenWhenEveryTeardownCreatesAnotherObject) {
+  ASSERT_TRUE(world.Boot());
+  std::function<void(Recorder&)> rebirth = [&](Recorder&) {
+    world.CreateObject("Hydra")->AddComponent<Recorder>()->onDestroy = rebirth;
+  };
+  world.FindActiveObject("Boot Thing")->GetComponent<Recorder>()->onDestroy = rebirth;
+  engine::LogCapture capture;
+  world.LoadScene("Arena");
+  world.Step();
+  EXPECT_EQ(world.ActiveSceneName(), "Arena");
+  EXPECT_TRUE(capture.Contains("objects kept being created while unloading a scene"));
+  EXPECT_EQ(world.FindActiveObject("Hydra"), nullptr);
+}
+
 TEST_F(SceneTest, UnknownOrBrokenScenesLoadNothing) {
   ASSERT_TRUE(world.Boot());
   engine::LogCapture capture;

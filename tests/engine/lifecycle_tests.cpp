@@ -190,6 +190,19 @@ TEST_F(LifecycleTest, QuitCalledDuringAFrameHappensAtItsEnd) {
   EXPECT_TRUE(world.HasQuit());
 }
 
+TEST_F(LifecycleTest, QuitEndsEvenWhenEveryTeardownCreatesAnotherObject) {
+  std::function<void(Recorder&)> rebirth = [&](Recorder&) {
+    Recorder* next = Make("Hydra");
+    next->onDestroy = rebirth;
+  };
+  Make("Hydra")->onDestroy = rebirth;
+  engine::LogCapture capture;
+  world.Quit();
+  EXPECT_TRUE(world.HasQuit());
+  EXPECT_TRUE(capture.Contains("objects kept being created while quitting"));
+  EXPECT_EQ(world.FindActiveObject("Hydra"), nullptr);
+}
+
 TEST_F(LifecycleTest, QuitEndsEvenWhenTeardownCreatesObjects) {
   Recorder* stubborn = Make("Stubborn");
   stubborn->onDestroy = [&](Recorder&) { Make("Phoenix"); };
