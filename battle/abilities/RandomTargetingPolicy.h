@@ -7,9 +7,9 @@
 namespace velmorra {
 
 /// Answers `howMany` distinct random candidates, in the order drawn.
-class RandomTargetingPolicy : public TargetingPolicy {
+class RandomTargetingPolicy : public GroupTargetingPolicy {
  public:
-  using TargetingPolicy::GetTargets;
+  using GroupTargetingPolicy::GetTargets;
   /// Nothing when no group is asked for, `howMany` is 0 or no candidate passes; else up to
   /// `howMany` draws (fewer when the candidates run out; none for a negative count).
   OptionalCombatActorList GetTargets(CombatActor* source) override;
@@ -18,33 +18,14 @@ class RandomTargetingPolicy : public TargetingPolicy {
 
   /// How many targets to draw.
   int HowMany() const { return howMany; }
-  /// Traits every candidate must have.
-  const std::vector<ActorTrait>& RequiredTraits() const { return requiredTraits; }
-  /// True when the source is left out of the allied candidates.
-  bool ExcludeSelf() const { return excludeSelf; }
-  /// True when allied candidates are gathered.
-  bool AlliedTeam() const { return alliedTeam; }
-  /// True when opposing candidates are gathered.
-  bool OpposingTeam() const { return opposingTeam; }
-  /// True when neutral candidates are gathered.
-  bool NeutralZones() const { return neutralZones; }
   /// Configures the count (templates built in code).
   void SetHowMany(int value) { howMany = value; }
-  /// Configures the selection.
-  void SetSelection(const TargetSelection& value);
-  /// The configured selection.
-  TargetSelection Selection() const;
 
   /// Registers the serialized fields.
   static void Reflect(engine::TypeBuilder<RandomTargetingPolicy>& type);
 
  private:
   int howMany = 0;
-  std::vector<ActorTrait> requiredTraits;
-  bool excludeSelf = false;
-  bool alliedTeam = false;
-  bool opposingTeam = false;
-  bool neutralZones = false;
 };
 
 /// A random policy that draws only from damaged candidates.

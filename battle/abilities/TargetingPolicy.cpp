@@ -97,14 +97,43 @@ OptionalCombatActorList AutoTargetingPolicy::GetTargets(CombatActor* source) {
 
 // --- global -------------------------------------------------------------------------------------
 
-void GlobalTargetingPolicy::Reflect(engine::TypeBuilder<GlobalTargetingPolicy>& type) {
+void GroupTargetingPolicy::Reflect(engine::TypeBuilder<GroupTargetingPolicy>& type) {
   type.Base<TargetingPolicy>()
-      .Field("requiredTraits", &GlobalTargetingPolicy::requiredTraits)
-      .Field("excludeSelf", &GlobalTargetingPolicy::excludeSelf)
-      .Field("alliedTeam", &GlobalTargetingPolicy::alliedTeam)
-      .Field("opposingTeam", &GlobalTargetingPolicy::opposingTeam)
-      .Field("neutralZones", &GlobalTargetingPolicy::neutralZones)
-      .Field("maxNumberOfTargets", &GlobalTargetingPolicy::maxNumberOfTargets);
+      .Field("requiredTraits", &GroupTargetingPolicy::requiredTraits)
+      .Field("excludeSelf", &GroupTargetingPolicy::excludeSelf)
+      .Field("alliedTeam", &GroupTargetingPolicy::alliedTeam)
+      .Field("opposingTeam", &GroupTargetingPolicy::opposingTeam)
+      .Field("neutralZones", &GroupTargetingPolicy::neutralZones);
+}
+
+void GroupTargetingPolicy::SetSelection(const TargetSelection& value) {
+  requiredTraits = value.requiredTraits;
+  excludeSelf = value.excludeSelf;
+  alliedTeam = value.alliedTeam;
+  opposingTeam = value.opposingTeam;
+  neutralZones = value.neutralZones;
+}
+
+CombatActorList GroupTargetingPolicy::GatherFrom(CombatActor& source, const std::function<bool(CombatActor*)>& accept) const {
+  const TargetSelection selection = Selection();
+  return Gather(selection, &source, selection.alliedTeam ? source.AlliedTargets() : std::nullopt,
+                selection.opposingTeam ? source.OpposingTargets() : std::nullopt,
+                selection.neutralZones ? source.NeutralTargets() : std::nullopt, accept);
+}
+
+CombatActorList GroupTargetingPolicy::GatherFrom(ICombatZone& zone, const std::function<bool(CombatActor*)>& accept) const {
+  const TargetSelection selection = Selection();
+  TargetSelection withoutExclusion = selection;
+  withoutExclusion.excludeSelf = false;
+  return Gather(withoutExclusion, nullptr, selection.alliedTeam ? zone.GetAlliedTargets() : std::nullopt,
+                selection.opposingTeam ? zone.GetOpposingTargets() : std::nullopt,
+                selection.neutralZones ? zone.GetNeutralTargets() : std::nullopt, accept);
+}
+
+// --- global -------------------------------------------------------------------------------------
+
+void GlobalTargetingPolicy::Reflect(engine::TypeBuilder<GlobalTargetingPolicy>& type) {
+  type.Base<GroupTargetingPolicy>().Field("maxNumberOfTargets", &GlobalTargetingPolicy::maxNumberOfTargets);
 }
 
 OptionalCombatActorList GlobalTargetingPolicy::Capped(CombatActorList targets) const {
@@ -114,73 +143,32 @@ OptionalCombatActorList GlobalTargetingPolicy::Capped(CombatActorList targets) c
   return targets;
 }
 
-TargetSelection GlobalTargetingPolicy::Selection() const {
-  return TargetSelection{requiredTraits, excludeSelf, alliedTeam, opposingTeam, neutralZones};
-}
-
-void GlobalTargetingPolicy::SetSelection(const TargetSelection& value) {
-  requiredTraits = value.requiredTraits;
-  excludeSelf = value.excludeSelf;
-  alliedTeam = value.alliedTeam;
-  opposingTeam = value.opposingTeam;
-  neutralZones = value.neutralZones;
-}
-
 OptionalCombatActorList GlobalTargetingPolicy::GetTargets(CombatActor* source) {
-  const TargetSelection selection = Selection();
-  if (source == nullptr || !selection.AsksForAnyGroup()) return std::nullopt;
-  auto accept = [&selection](CombatActor* c) { return IsCandidate(c) && PassesTraitFilter(c, selection.requiredTraits); };
-  return Capped(Gather(selection, source, selection.alliedTeam ? source->AlliedTargets() : std::nullopt,
-                       selection.opposingTeam ? source->OpposingTargets() : std::nullopt,
-                       selection.neutralZones ? source->NeutralTargets() : std::nullopt, accept));
+  if (source == nullptr || !Selection().AsksForAnyGroup()) return std::nullopt;
+  const auto& required = RequiredTraits();
+  return Capped(GatherFrom(*source, [&required](CombatActor* c) { return IsCandidate(c) && PassesTraitFilter(c, required); }));
 }
 
 OptionalCombatActorList GlobalTargetingPolicy::GetTargets(ICombatZone* zone) {
-  const TargetSelection selection = Selection();
-  if (zone == nullptr || !selection.AsksForAnyGroup()) return std::nullopt;
-  auto accept = [&selection](CombatActor* c) { return IsCandidate(c) && PassesTraitFilter(c, selection.requiredTraits); };
-  TargetSelection withoutExclusion = selection;
-  withoutExclusion.excludeSelf = false;
-  return Capped(Gather(withoutExclusion, nullptr, selection.alliedTeam ? zone->GetAlliedTargets() : std::nullopt,
-                       selection.opposingTeam ? zone->GetOpposingTargets() : std::nullopt,
-                       selection.neutralZones ? zone->GetNeutralTargets() : std::nullopt, accept));
+  if (zone == nullptr || !Selection().AsksForAnyGroup()) return std::nullopt;
+  const auto& required = RequiredTraits();
+  return Capped(GatherFrom(*zone, [&required](CombatActor* c) { return IsCandidate(c) && PassesTraitFilter(c, required); }));
 }
 
 // --- random -------------------------------------------------------------------------------------
 
 void RandomTargetingPolicy::Reflect(engine::TypeBuilder<RandomTargetingPolicy>& type) {
-  type.Base<TargetingPolicy>()
-      .Field("howMany", &RandomTargetingPolicy::howMany)
-      .Field("requiredTraits", &RandomTargetingPolicy::requiredTraits)
-      .Field("excludeSelf", &RandomTargetingPolicy::excludeSelf)
-      .Field("alliedTeam", &RandomTargetingPolicy::alliedTeam)
-      .Field("opposingTeam", &RandomTargetingPolicy::opposingTeam)
-      .Field("neutralZones", &RandomTargetingPolicy::neutralZones);
+  type.Base<GroupTargetingPolicy>().Field("howMany", &RandomTargetingPolicy::howMany);
 }
 
 bool RandomTargetingPolicy::IsTargetValid(CombatActor* target) { return target != nullptr; }
 
-TargetSelection RandomTargetingPolicy::Selection() const {
-  return TargetSelection{requiredTraits, excludeSelf, alliedTeam, opposingTeam, neutralZones};
-}
-
-void RandomTargetingPolicy::SetSelection(const TargetSelection& value) {
-  requiredTraits = value.requiredTraits;
-  excludeSelf = value.excludeSelf;
-  alliedTeam = value.alliedTeam;
-  opposingTeam = value.opposingTeam;
-  neutralZones = value.neutralZones;
-}
-
 OptionalCombatActorList RandomTargetingPolicy::GetTargets(CombatActor* source) {
-  const TargetSelection selection = Selection();
-  if (source == nullptr || !selection.AsksForAnyGroup() || howMany == 0) return std::nullopt;
-  auto accept = [this, &selection](CombatActor* c) {
-    return IsTargetValid(c) && IsCandidate(c) && PassesTraitFilter(c, selection.requiredTraits);
-  };
-  CombatActorList candidates = Gather(selection, source, selection.alliedTeam ? source->AlliedTargets() : std::nullopt,
-                                      selection.opposingTeam ? source->OpposingTargets() : std::nullopt,
-                                      selection.neutralZones ? source->NeutralTargets() : std::nullopt, accept);
+  if (source == nullptr || !Selection().AsksForAnyGroup() || howMany == 0) return std::nullopt;
+  const auto& required = RequiredTraits();
+  CombatActorList candidates = GatherFrom(*source, [this, &required](CombatActor* c) {
+    return IsTargetValid(c) && IsCandidate(c) && PassesTraitFilter(c, required);
+  });
   if (candidates.empty()) return std::nullopt;
   engine::Random& random = GetWorld().GetRandom();
   CombatActorList drawn;

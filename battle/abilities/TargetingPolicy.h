@@ -9,6 +9,7 @@
 #include "battle/fwd.h"
 #include "engine/core/Component.h"
 
+#include <functional>
 #include <vector>
 
 namespace engine {
@@ -54,6 +55,44 @@ struct TargetSelection {
 
   /// True when at least one of the three groups is asked for.
   bool AsksForAnyGroup() const { return alliedTeam || opposingTeam || neutralZones; }
+};
+
+/// Base of the policies that gather whole groups (global and random): holds the selection
+/// fields under their data names and gathers the candidates a selection names.
+class GroupTargetingPolicy : public TargetingPolicy {
+ public:
+  /// Traits every candidate must have.
+  const std::vector<ActorTrait>& RequiredTraits() const { return requiredTraits; }
+  /// True when the source is left out of the allied candidates.
+  bool ExcludeSelf() const { return excludeSelf; }
+  /// True when allied candidates are gathered.
+  bool AlliedTeam() const { return alliedTeam; }
+  /// True when opposing candidates are gathered.
+  bool OpposingTeam() const { return opposingTeam; }
+  /// True when neutral candidates are gathered.
+  bool NeutralZones() const { return neutralZones; }
+  /// Configures the selection (templates built in code).
+  void SetSelection(const TargetSelection& value);
+  /// The configured selection.
+  TargetSelection Selection() const { return {requiredTraits, excludeSelf, alliedTeam, opposingTeam, neutralZones}; }
+
+  /// Registers the selection fields.
+  static void Reflect(engine::TypeBuilder<GroupTargetingPolicy>& type);
+
+ protected:
+  /// Allied (self excluded when asked), then opposing, then neutral candidates of the source
+  /// that `accept` lets through.
+  CombatActorList GatherFrom(CombatActor& source, const std::function<bool(CombatActor*)>& accept) const;
+  /// The same from a zone's own queries, without the self exclusion.
+  CombatActorList GatherFrom(ICombatZone& zone, const std::function<bool(CombatActor*)>& accept) const;
+
+ private:
+  // Flat, as the data names them.
+  std::vector<ActorTrait> requiredTraits;
+  bool excludeSelf = false;
+  bool alliedTeam = false;
+  bool opposingTeam = false;
+  bool neutralZones = false;
 };
 
 }  // namespace velmorra

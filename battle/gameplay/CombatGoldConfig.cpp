@@ -79,12 +79,5 @@ void CombatGoldConfig::Visit(Unit& unit) {
   if (context) AddToAmount(unitBaseReward, unitPerLevelReward, unit.Level());
 }
 
-void CombatGoldConfig::Visit(Actor& /*actor*/) {}
-void CombatGoldConfig::Visit(CombatActor& /*actor*/) {}
-void CombatGoldConfig::Visit(Collectible& /*collectible*/) {}
-void CombatGoldConfig::Visit(AbilityEffect& /*effect*/) {}
-void CombatGoldConfig::Visit(UnitAttackEffect& /*effect*/) {}
-void CombatGoldConfig::Visit(UnitCreationEffect& /*effect*/) {}
-void CombatGoldConfig::Visit(UnitHealingEffect& /*effect*/) {}
 
 }  // namespace velmorra

@@ -43,24 +43,11 @@ class CombatGoldConfig : public engine::Component, public IFoundationVisitor {
   /// The computation in progress or last made; null before the first.
   CombatGoldContext* Context() const { return context.get(); }
 
-  /// Nothing: only blocks and units are worth gold.
-  void Visit(Actor& actor) override;
-  /// Nothing.
-  void Visit(CombatActor& actor) override;
+  using IFoundationVisitor::Visit;
   /// Adds blockBaseReward + level × blockPerLevelReward to the amount.
   void Visit(Block& block) override;
   /// Adds unitBaseReward + level × unitPerLevelReward to the amount.
   void Visit(Unit& unit) override;
-  /// Nothing.
-  void Visit(Collectible& collectible) override;
-  /// Nothing.
-  void Visit(AbilityEffect& effect) override;
-  /// Nothing.
-  void Visit(UnitAttackEffect& effect) override;
-  /// Nothing.
-  void Visit(UnitCreationEffect& effect) override;
-  /// Nothing.
-  void Visit(UnitHealingEffect& effect) override;
 
   /// Registers the serialized fields ("unitBaseReward", "unitPerLevelReward",
   /// "blockBaseReward", "blockPerLevelReward", "turretLevelFactorDenominator").

@@ -27,15 +27,9 @@ CombatStat* CombatStatLogic::Stat() {
 
 void CombatStatLogic::SetStat(CombatStat* value) { stat = value; }
 
-void CombatStatLogic::Visit(Actor& /*actor*/) {}
-void CombatStatLogic::Visit(CombatActor& /*actor*/) {}
 void CombatStatLogic::Visit(Block& block) { BeginListeningToBlockEvents(block); }
 void CombatStatLogic::Visit(Unit& unit) { BeginListeningToUnitEvents(unit); }
 void CombatStatLogic::Visit(Collectible& collectible) { BeginListeningToCollectibleEvents(collectible); }
-void CombatStatLogic::Visit(AbilityEffect& /*effect*/) {}
-void CombatStatLogic::Visit(UnitAttackEffect& /*effect*/) {}
-void CombatStatLogic::Visit(UnitCreationEffect& /*effect*/) {}
-void CombatStatLogic::Visit(UnitHealingEffect& /*effect*/) {}
 
 void CombatStatLogic::ApplyStat(Actor* /*actor*/, FloatLinearAttribute* /*attribute*/) {}
 

@@ -24,24 +24,13 @@ class CombatStatLogic : public engine::Component, public IFoundationVisitor {
   /// Configures the stat.
   void SetStat(CombatStat* value);
 
-  /// Nothing.
-  void Visit(Actor& actor) override;
-  /// Nothing.
-  void Visit(CombatActor& actor) override;
+  using IFoundationVisitor::Visit;
   /// Begins listening to the block.
   void Visit(Block& block) override;
   /// Begins listening to the unit.
   void Visit(Unit& unit) override;
   /// Begins listening to the collectible.
   void Visit(Collectible& collectible) override;
-  /// Nothing.
-  void Visit(AbilityEffect& effect) override;
-  /// Nothing.
-  void Visit(UnitAttackEffect& effect) override;
-  /// Nothing.
-  void Visit(UnitCreationEffect& effect) override;
-  /// Nothing.
-  void Visit(UnitHealingEffect& effect) override;
 
   /// Applies the stat to an attribute for the actor; the base does nothing.
   virtual void ApplyStat(Actor* actor, FloatLinearAttribute* attribute);
