@@ -1,5 +1,7 @@
 #include "engine/render/Canvas2D.h"
 
+#include "engine/core/World.h"
+
 #include <algorithm>
 
 namespace engine {
@@ -12,5 +14,7 @@ PixelRect PixelRect::Intersection(const PixelRect& a, const PixelRect& b) {
   if (right <= left || bottom <= top) return {left, top, 0.0f, 0.0f};
   return {left, top, right - left, bottom - top};
 }
+
+Canvas2D& Canvas2D::Of(World& world) { return world.State<Canvas2D>(); }
 
 }  // namespace engine

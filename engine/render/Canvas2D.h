@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class World;
+
 /// An axis-aligned rectangle in screen pixels.
 struct PixelRect {
   float x = 0.0f;
@@ -82,6 +84,10 @@ class Canvas2D {
   void Add(DrawCommand2D command) { commands_.push_back(std::move(command)); }
   /// The commands in drawing order.
   const std::vector<DrawCommand2D>& Commands() const { return commands_; }
+
+  /// The draw list of `world`: the widget kit fills it, the backend draws it after the
+  /// battlefield at the end of each frame.
+  static Canvas2D& Of(World& world);
 
  private:
   std::vector<DrawCommand2D> commands_;

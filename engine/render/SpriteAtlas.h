@@ -5,7 +5,9 @@
 
 #include "engine/math/Color.h"
 
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -53,7 +55,14 @@ class SpriteAtlases {
   /// Adds or replaces an atlas.
   void Add(SpriteAtlas atlas);
 
-  /// The atlases of `world` (empty until they are loaded or added).
+  /// Reads every data/atlases/<Atlas>.json of a data folder; a broken file is logged (naming
+  /// file, sprite and field) and left out. Returns the number of atlases read.
+  int LoadFolder(const std::filesystem::path& dataFolder);
+  /// An atlas document: {"sprites": {"<name>": {"shape", "color", "width", "height", "glyph"}}}.
+  /// Nothing, with the errors logged, when it is broken.
+  static std::optional<SpriteAtlas> Parse(std::string_view text, const std::string& atlasName, const std::string& fileLabel);
+
+  /// The atlases of `world`, read from its data folder on first use.
   static SpriteAtlases& Of(World& world);
 
  private:

@@ -1,0 +1,54 @@
+#pragma once
+/// Fills shapes into an Image: rectangles, polygons and the sprite shapes of the atlases,
+/// sampled at pixel centres (no anti-aliasing, so every backend and test sees the same pixels),
+/// blended over what is there, and clipped to a rectangle.
+
+#include "engine/math/Color.h"
+#include "engine/math/Vector.h"
+#include "engine/render/Canvas2D.h"
+#include "engine/render/Image.h"
+
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Painter2D {
+ public:
+  explicit Painter2D(Image& target);
+
+  Image& Target() { return target_; }
+  /// Nothing is drawn outside `clip` (intersected with the picture).
+  void SetClip(const PixelRect& clip);
+  /// Drawing may cover the whole picture again.
+  void ResetClip();
+  const PixelRect& Clip() const { return clip_; }
+
+  void FillRect(const PixelRect& rect, Color color);
+  /// A closed polygon, filled by the even-odd rule.
+  void FillPolygon(std::span<const Vector2> points, Color color);
+  /// A named sprite shape ("rect", "roundedRect", "circle", "triangle", "diamond"; anything
+  /// else is a rectangle) filling `rect`, with a cooldown or progress fill.
+  void FillShape(std::string_view shape, const PixelRect& rect, Color color, SpriteFill fill = SpriteFill::None,
+                 float fillAmount = 1.0f);
+  /// An image scaled to `rect` (nearest pixel), each pixel multiplied by `tint`.
+  void DrawImage(const Image& image, const PixelRect& rect, Color tint);
+  /// An alpha mask (one byte per pixel, 0 or 255) of `width` × `height` at an integer position.
+  void FillMask(const std::uint8_t* mask, int width, int height, int x, int y, Color color);
+
+ private:
+  // Fills by scan lines; `radial` keeps only pixels inside a clockwise sweep of `turn` (0..1)
+  // from twelve o'clock around `centre`.
+  void ScanPolygon(std::span<const Vector2> points, Color color, bool radial, Vector2 centre, float turn);
+  // The integer span [x0, x1) of pixel columns whose centres lie in [left, right), clipped.
+  bool ColumnSpan(float left, float right, int& x0, int& x1) const;
+  bool RowSpan(float top, float bottom, int& y0, int& y1) const;
+
+  Image& target_;
+  PixelRect clip_;
+  std::vector<float> crossings_;  // reused between rows
+  std::vector<Vector2> shape_;    // reused between shapes
+};
+
+}  // namespace engine
