@@ -14,8 +14,13 @@ endif()
 # One static library per game folder, sources found by glob. Component types register
 # themselves from static initialisers in their .cpp files, so every library is linked
 # whole: otherwise the linker would drop a registration nobody calls by name.
+# `EXCLUDE subfolder` leaves a subfolder that is a library of its own out of the glob.
 function(velmorra_library name folder)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "EXCLUDE" "")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${folder}/*.cpp")
+  if(arg_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/${folder}/${arg_EXCLUDE}/")
+  endif()
   if(NOT sources)
     # A folder whose first classes are still to come.
     set(placeholder "${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp")
@@ -25,7 +30,7 @@ function(velmorra_library name folder)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC velmorra_settings)
-  foreach(dep IN LISTS ARGN)
+  foreach(dep IN LISTS arg_UNPARSED_ARGUMENTS)
     target_link_libraries(${name} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
   endforeach()
 endfunction()

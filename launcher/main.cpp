@@ -1,5 +1,7 @@
-// The velmorra executable: starts a world from the boot scene of the data folder and runs it.
+// The velmorra executable: starts a world from the boot scene of the data folder and runs it,
+// headless or, with --window where there is a display, in a desktop window.
 
+#include "engine/backend/sdl/SdlWindow.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/io/Preferences.h"
@@ -18,12 +20,14 @@ int main(int argc, char** argv) {
   float fixedDelta = 1.0f / 60.0f;
   int frames = 0;
   bool fast = false;
+  bool window = false;
   app.add_option("--data", dataFolder, "The data folder (scenes, resources, texts)");
   app.add_option("--profile", profile, "The player profile whose preferences are used");
   app.add_option("--seed", seed, "Seed of the random stream (0: from the clock)");
   app.add_option("--fixed-delta", fixedDelta, "Seconds per frame")->check(CLI::PositiveNumber);
   app.add_option("--frames", frames, "Stop after this many frames (0: run until the game quits)");
   app.add_flag("--fast", fast, "Do not wait for real time between frames");
+  app.add_flag("--window", window, "Open a window (without a display the game runs headless)");
   CLI11_PARSE(app, argc, argv);
 
   if (seed == 0) seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
@@ -35,6 +39,23 @@ int main(int argc, char** argv) {
   options.fixedDelta = fixedDelta;
   engine::World world(std::move(options));
   if (!world.Boot()) return 1;
+
+  if (window && !engine::SdlWindow::DisplayAvailable()) {
+    engine::Log::Info("velmorra: there is no display; running headless");
+    window = false;
+  }
+  if (window) {
+    if (auto opened = engine::SdlWindow::Open(world)) {
+      engine::Log::Info("velmorra: running '{}' in a window", world.ActiveSceneName());
+      for (int frame = 0; (frames == 0 || frame < frames) && opened->Frame(); ++frame) {
+      }
+      opened.reset();
+      world.Quit();
+      engine::Log::Info("velmorra: stopped after {} frames", world.Time().frameCount);
+      return 0;
+    }
+    engine::Log::Info("velmorra: the window did not open; running headless");
+  }
   engine::Log::Info("velmorra: running '{}' headless", world.ActiveSceneName());
 
   const auto frameTime = std::chrono::duration<float>(fixedDelta);

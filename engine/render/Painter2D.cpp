@@ -166,10 +166,19 @@ void Painter2D::FillMask(const std::uint8_t* mask, int width, int height, int x,
     const std::uint8_t* row = mask + static_cast<std::size_t>(py - y) * static_cast<std::size_t>(width);
     int px = cx0;
     while (px < cx1) {
-      while (px < cx1 && row[px - x] == 0) ++px;
-      const int start = px;
-      while (px < cx1 && row[px - x] != 0) ++px;
-      if (px > start) target_.BlendSpan(start, py, px - start, c);
+      const std::uint8_t coverage = row[px - x];
+      if (coverage == 0) {
+        ++px;
+      } else if (coverage == 255) {
+        const int start = px;
+        while (px < cx1 && row[px - x] == 255) ++px;
+        target_.BlendSpan(start, py, px - start, c);
+      } else {
+        Rgba8 partial = c;
+        partial.a = static_cast<std::uint8_t>((c.a * coverage + 127u) / 255u);
+        target_.BlendSpan(px, py, 1, partial);
+        ++px;
+      }
     }
   }
 }

@@ -34,7 +34,7 @@ class Painter2D {
                  float fillAmount = 1.0f);
   /// An image scaled to `rect` (nearest pixel), each pixel multiplied by `tint`.
   void DrawImage(const Image& image, const PixelRect& rect, Color tint);
-  /// An alpha mask (one byte per pixel, 0 or 255) of `width` × `height` at an integer position.
+  /// An alpha mask (one coverage byte per pixel) of `width` × `height` at an integer position.
   void FillMask(const std::uint8_t* mask, int width, int height, int x, int y, Color color);
 
  private:

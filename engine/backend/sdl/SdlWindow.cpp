@@ -1,0 +1,262 @@
+#include "engine/backend/sdl/SdlWindow.h"
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/backend/sdl/SdlText.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/io/Resources.h"
+#include "engine/render/Screen.h"
+#include "engine/render/TextMeasurer.h"
+#include "engine/render/Textures.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+// Sound queued ahead of the present, in seconds: enough to ride out a slow frame.
+constexpr double kAudioAhead = 0.1;
+// A frame never steps more than this much real time (a window dragged, a debugger stop).
+constexpr float kMaxFrameSeconds = 0.25f;
+
+}  // namespace
+
+bool SdlWindow::DisplayAvailable() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
+SdlWindow::SdlWindow(World& world, const WindowOptions& options) : world_(world), options_(options) {}
+
+std::unique_ptr<SdlWindow> SdlWindow::Open(World& world, const WindowOptions& options) {
+  std::unique_ptr<SdlWindow> window(new SdlWindow(world, options));
+  if (!window->Start()) return nullptr;
+  return window;
+}
+
+bool SdlWindow::Start() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    Log::Error("window: SDL cannot start its video: {}", SDL_GetError());
+    return false;
+  }
+  if (TTF_Init() != 0) {
+    Log::Error("window: SDL_ttf cannot start: {}", TTF_GetError());
+    return false;
+  }
+  IMG_Init(IMG_INIT_PNG);
+  const int width = std::clamp(options_.width, 64, 8192), height = std::clamp(options_.height, 64, 8192);
+  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window_ == nullptr) {
+    Log::Error("window: cannot open a window: {}", SDL_GetError());
+    return false;
+  }
+  renderer_ = SDL_CreateRenderer(window_, -1, options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  if (renderer_ == nullptr) {
+    Log::Error("window: cannot draw into the window: {}", SDL_GetError());
+    return false;
+  }
+  int drawableWidth = width, drawableHeight = height;
+  SDL_GetRendererOutputSize(renderer_, &drawableWidth, &drawableHeight);
+  Screen::Of(world_) = {drawableWidth, drawableHeight};
+
+  // Text: DejaVu Sans when it is installed, the built-in font otherwise.
+  std::unique_ptr<TextPainter> text;
+  if (auto file = TtfFonts::FindDejaVuSans()) {
+    fonts_ = std::make_shared<TtfFonts>(*file);
+    SetTextMeasurer(world_, std::make_shared<TtfTextMeasurer>(fonts_));
+    text = std::make_unique<TtfTextPainter>(fonts_);
+  } else {
+    Log::Warning("window: DejaVu Sans is not installed (fonts-dejavu-core); text uses the built-in font");
+  }
+  frameRenderer_ = std::make_unique<FrameRenderer>(std::move(text));
+
+  // Pictures named by texture widgets come from data/textures/<name>.png.
+  const std::filesystem::path textures = world_.DataFolder() / "textures";
+  Textures::Of(world_).SetLoader([textures](std::string_view name) {
+    Image image;
+    if (!Resources::IsSafePath(name)) return image;
+    const std::filesystem::path file = textures / (std::string(name) + ".png");
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) return image;
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    SDL_Surface* surface = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    if (loaded) SDL_FreeSurface(loaded);
+    if (surface == nullptr) {
+      Log::Error("window: cannot read the picture {}: {}", file.string(), IMG_GetError());
+      return image;
+    }
+    image.Resize(surface->w, surface->h);
+    SDL_LockSurface(surface);
+    for (int y = 0; y < surface->h; ++y) {
+      const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+      for (int x = 0; x < surface->w; ++x) image.Set(x, y, {row[x * 4], row[x * 4 + 1], row[x * 4 + 2], row[x * 4 + 3]});
+    }
+    SDL_UnlockSurface(surface);
+    SDL_FreeSurface(surface);
+    return image;
+  });
+
+  if (options_.audio) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      Log::Warning("window: no sound: {}", SDL_GetError());
+    } else {
+      SDL_AudioSpec wanted{};
+      wanted.freq = ClipSamples::SampleRate;
+      wanted.format = AUDIO_F32SYS;
+      wanted.channels = 1;
+      wanted.samples = 1024;
+      audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+      if (audioDevice_ == 0) {
+        Log::Warning("window: no sound: {}", SDL_GetError());
+      } else {
+        SDL_PauseAudioDevice(audioDevice_, 0);
+      }
+    }
+  }
+  lastCounter_ = SDL_GetPerformanceCounter();
+  return true;
+}
+
+SdlWindow::~SdlWindow() {
+  if (audioDevice_ != 0) SDL_CloseAudioDevice(audioDevice_);
+  Textures::Of(world_).SetLoader(nullptr);
+  if (fonts_) SetTextMeasurer(world_, nullptr);
+  frameRenderer_.reset();
+  fonts_.reset();
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  IMG_Quit();
+  if (TTF_WasInit() != 0) TTF_Quit();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_AUDIO);
+}
+
+void SdlWindow::SetPaused(bool minimised, bool focused) {
+  const bool was = minimised_ || !focused_;
+  minimised_ = minimised;
+  focused_ = focused;
+  const bool now = minimised_ || !focused_;
+  if (now != was) world_.PauseApplication(now);
+}
+
+void SdlWindow::HandleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      closed_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED: SetPaused(true, focused_); break;
+        case SDL_WINDOWEVENT_RESTORED: SetPaused(false, focused_); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: SetPaused(minimised_, false); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: SetPaused(minimised_, true); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+          int w = 0, h = 0;
+          SDL_GetRendererOutputSize(renderer_, &w, &h);
+          if (w > 0 && h > 0) Screen::Of(world_) = {w, h};
+          break;
+        }
+        default: break;
+      }
+      break;
+    case SDL_KEYDOWN:
+      if (event.key.keysym.sym == SDLK_F12 && event.key.repeat == 0) {
+        const auto file = options_.screenshotFolder / ("screenshot-" + std::to_string(++screenshots_) + ".png");
+        if (SaveScreenshot(file)) Log::Info("window: screenshot written to {}", file.string());
+      }
+      break;
+    default: break;
+  }
+}
+
+bool SdlWindow::Frame() {
+  if (closed_ || world_.HasQuit()) return false;
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) HandleEvent(event);
+  if (closed_) return false;
+
+  const std::uint64_t counter = SDL_GetPerformanceCounter();
+  float delta = static_cast<float>(static_cast<double>(counter - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency()));
+  lastCounter_ = counter;
+  delta = std::clamp(delta, 1.0e-4f, kMaxFrameSeconds);
+  world_.Step(delta);
+  if (world_.QuitRequested() && !world_.HasQuit()) world_.Quit();
+  if (world_.HasQuit()) return false;
+
+  {
+    WorldScope scope(world_);
+    frameRenderer_->Render(world_, image_);
+  }
+  Present();
+  QueueSound();
+  return true;
+}
+
+void SdlWindow::Run() {
+  while (Frame()) {
+  }
+}
+
+void SdlWindow::Present() {
+  int textureWidth = 0, textureHeight = 0;
+  if (texture_ != nullptr) SDL_QueryTexture(texture_, nullptr, nullptr, &textureWidth, &textureHeight);
+  if (texture_ == nullptr || textureWidth != image_.Width() || textureHeight != image_.Height()) {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, image_.Width(), image_.Height());
+    if (texture_ == nullptr) {
+      Log::Error("window: cannot make the frame's texture: {}", SDL_GetError());
+      return;
+    }
+  }
+  SDL_UpdateTexture(texture_, nullptr, image_.Pixels().data(), image_.Width() * 4);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
+}
+
+void SdlWindow::QueueSound() {
+  if (audioDevice_ == 0) return;
+  AudioSystem& audio = AudioSystem::Of(world_);
+  const double queued = static_cast<double>(SDL_GetQueuedAudioSize(audioDevice_)) / sizeof(float) / ClipSamples::SampleRate;
+  const int frames = static_cast<int>((kAudioAhead - queued) * ClipSamples::SampleRate);
+  if (frames <= 0) return;
+  std::vector<float> block(static_cast<std::size_t>(frames), 0.0f);
+  audio.Mix(world_, block.data(), frames);
+  for (float& s : block) s = std::clamp(s, -1.0f, 1.0f);
+  SDL_QueueAudio(audioDevice_, block.data(), static_cast<std::uint32_t>(block.size() * sizeof(float)));
+}
+
+Image SdlWindow::ReadScreen() const {
+  // What a present shows is undefined to read afterwards: the last frame is drawn again into
+  // the back buffer and read from there.
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  if (texture_ == nullptr || w <= 0 || h <= 0) return {};
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  Image screen(w, h);
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, screen.Pixels().data(), w * 4) != 0) {
+    Log::Error("window: cannot read the screen back: {}", SDL_GetError());
+    return {};
+  }
+  return screen;
+}
+
+bool SdlWindow::SaveScreenshot(const std::filesystem::path& path) const { return image_.SavePng(path); }
+
+void SdlWindow::Minimise() {
+  if (window_ != nullptr) SDL_MinimizeWindow(window_);
+}
+
+}  // namespace engine

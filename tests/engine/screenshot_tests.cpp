@@ -1,0 +1,33 @@
+// The headless backend's screenshot of a scene with a 3-D box, sprites, a label, a button and
+// a slider, checked by its pixels.
+
+#include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/core/World.h"
+
+#include "tests/support/ScreenshotScene.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using testsupport::ScreenshotScene;
+
+TEST(HeadlessScreenshot, ShowsTheBattlefieldUnderTheInterface) {
+  engine::World world{{}};
+  engine::WorldScope scope{world};
+  engine::HeadlessBackend backend(world, ScreenshotScene::Width, ScreenshotScene::Height);
+  ScreenshotScene::Build(world);
+  backend.Step();
+  ScreenshotScene::FillCanvas(world);
+  ScreenshotScene::Check(backend.Render(), world);
+
+  const auto file = std::filesystem::temp_directory_path() / ("velmorra-shot-" + std::to_string(::getpid()) + ".png");
+  ASSERT_TRUE(backend.SaveScreenshot(file));
+  EXPECT_GT(std::filesystem::file_size(file), static_cast<std::uintmax_t>(ScreenshotScene::Width * ScreenshotScene::Height * 4));
+  std::filesystem::remove(file);
+}
+
+}  // namespace
