@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 
 namespace engine {
@@ -16,6 +17,8 @@ std::uint8_t Channel(float value) {
   if (value >= 1.0f) return 255;
   return static_cast<std::uint8_t>(std::lround(value * 255.0f));
 }
+
+void BlendSpanOpaque(Rgba8* p, std::size_t count, Rgba8 color) { std::fill_n(p, count, color); }
 
 std::uint8_t Mix(std::uint8_t under, std::uint8_t over, unsigned alpha) {
   return static_cast<std::uint8_t>((under * (255u - alpha) + over * alpha + 127u) / 255u);
@@ -73,7 +76,7 @@ void Image::Resize(int width, int height) {
   pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
 }
 
-void Image::Fill(Rgba8 pixel) { std::fill(pixels_.begin(), pixels_.end(), pixel); }
+void Image::Fill(Rgba8 pixel) { BlendSpanOpaque(pixels_.data(), pixels_.size(), pixel); }
 
 void Image::Blend(int x, int y, Color color, float coverage) {
   Rgba8 c = Rgba8::From(color);
@@ -87,7 +90,7 @@ void Image::BlendSpan(int x, int y, int count, Rgba8 color) {
   Rgba8* p = pixels_.data() + Index(x, y);
   Rgba8* end = p + count;
   if (color.a == 255) {
-    std::fill(p, end, color);
+    BlendSpanOpaque(p, static_cast<std::size_t>(count), color);
     return;
   }
   const unsigned alpha = color.a;

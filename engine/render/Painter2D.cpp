@@ -10,13 +10,6 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-void AddArc(std::vector<Vector2>& points, Vector2 centre, float rx, float ry, float fromDegrees, float toDegrees, int steps) {
-  for (int i = 0; i <= steps; ++i) {
-    const float a = (fromDegrees + (toDegrees - fromDegrees) * static_cast<float>(i) / static_cast<float>(steps)) * kPi / 180.0f;
-    points.push_back({centre.x + rx * std::cos(a), centre.y + ry * std::sin(a)});
-  }
-}
-
 // The clockwise turn (0..1) from twelve o'clock of a point around a centre (y grows down).
 float TurnOf(Vector2 centre, float x, float y) {
   float angle = std::atan2(x - centre.x, centre.y - y);  // 0 at twelve, positive clockwise
@@ -62,9 +55,7 @@ void Painter2D::FillRect(const PixelRect& rect, Color color) {
   for (int y = y0; y < y1; ++y) target_.BlendSpan(x0, y, x1 - x0, c);
 }
 
-void Painter2D::FillPolygon(std::span<const Vector2> points, Color color) { ScanPolygon(points, color, false, {}, 1.0f); }
-
-void Painter2D::ScanPolygon(std::span<const Vector2> points, Color color, bool radial, Vector2 centre, float turn) {
+void Painter2D::FillPolygon(std::span<const Vector2> points, Color color) {
   if (points.size() < 3) return;
   float top = points[0].y, bottom = points[0].y;
   for (const Vector2& p : points) {
@@ -88,20 +79,13 @@ void Painter2D::ScanPolygon(std::span<const Vector2> points, Color color, bool r
     std::sort(crossings_.begin(), crossings_.end());
     for (std::size_t k = 0; k + 1 < crossings_.size(); k += 2) {
       int x0, x1;
-      if (!ColumnSpan(crossings_[k], crossings_[k + 1], x0, x1)) continue;
-      if (!radial) {
-        target_.BlendSpan(x0, y, x1 - x0, c);
-        continue;
-      }
-      for (int x = x0; x < x1; ++x) {
-        if (TurnOf(centre, static_cast<float>(x) + 0.5f, yc) < turn) target_.BlendSpan(x, y, 1, c);
-      }
+      if (ColumnSpan(crossings_[k], crossings_[k + 1], x0, x1)) target_.BlendSpan(x0, y, x1 - x0, c);
     }
   }
 }
 
 void Painter2D::FillShape(std::string_view shape, const PixelRect& rect, Color color, SpriteFill fill, float fillAmount) {
-  if (!(rect.width > 0.0f) || !(rect.height > 0.0f)) return;
+  if (!(rect.width > 0.0f) || !(rect.height > 0.0f) || !std::isfinite(rect.x) || !std::isfinite(rect.y)) return;
   if (!std::isfinite(fillAmount)) fillAmount = 0.0f;
   fillAmount = std::clamp(fillAmount, 0.0f, 1.0f);
   if (fill != SpriteFill::None && fillAmount <= 0.0f) return;
@@ -115,28 +99,51 @@ void Painter2D::FillShape(std::string_view shape, const PixelRect& rect, Color c
     SetClip(PixelRect::Intersection(clip_, {rect.x, rect.y + rect.height - h, rect.width, h}));
   }
   const bool radial = fill == SpriteFill::Radial360 && fillAmount < 1.0f;
-  const Vector2 centre{rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f};
 
-  shape_.clear();
-  const float l = rect.x, t = rect.y, r = rect.x + rect.width, b = rect.y + rect.height;
-  if (shape == "circle") {
-    AddArc(shape_, centre, rect.width * 0.5f, rect.height * 0.5f, 0.0f, 360.0f, 48);
-  } else if (shape == "roundedRect") {
-    const float radius = std::min(rect.width, rect.height) * 0.2f;
-    AddArc(shape_, {r - radius, t + radius}, radius, radius, -90.0f, 0.0f, 6);
-    AddArc(shape_, {r - radius, b - radius}, radius, radius, 0.0f, 90.0f, 6);
-    AddArc(shape_, {l + radius, b - radius}, radius, radius, 90.0f, 180.0f, 6);
-    AddArc(shape_, {l + radius, t + radius}, radius, radius, 180.0f, 270.0f, 6);
-  } else if (shape == "triangle") {
-    shape_ = {{centre.x, t}, {r, b}, {l, b}};
-  } else if (shape == "diamond") {
-    shape_ = {{centre.x, t}, {r, centre.y}, {centre.x, b}, {l, centre.y}};
-  }
-  if (shape_.empty() && !radial) {
-    FillRect(rect, color);
-  } else {
-    if (shape_.empty()) shape_ = {{l, t}, {r, t}, {r, b}, {l, b}};
-    ScanPolygon(shape_, color, radial, centre, fillAmount);
+  // Every shape is convex and symmetric about its vertical middle line, so each pixel row is
+  // one span around the middle, its half width found from the row's height in the shape.
+  enum class Kind { Rect, Circle, Rounded, Triangle, Diamond } kind = Kind::Rect;
+  if (shape == "circle") kind = Kind::Circle;
+  if (shape == "roundedRect") kind = Kind::Rounded;
+  if (shape == "triangle") kind = Kind::Triangle;
+  if (shape == "diamond") kind = Kind::Diamond;
+  const float cx = rect.x + rect.width * 0.5f, cy = rect.y + rect.height * 0.5f;
+  const float halfW = rect.width * 0.5f, halfH = rect.height * 0.5f;
+  const float radius = std::min(rect.width, rect.height) * 0.2f;
+  const Rgba8 c = Rgba8::From(color);
+  int y0, y1;
+  if (RowSpan(rect.y, rect.y + rect.height, y0, y1)) {
+    for (int y = y0; y < y1; ++y) {
+      const float yc = static_cast<float>(y) + 0.5f;
+      float half = halfW;
+      switch (kind) {
+        case Kind::Rect: break;
+        case Kind::Circle: {
+          const float d = (yc - cy) / halfH;
+          half = halfW * std::sqrt(std::max(0.0f, 1.0f - d * d));
+          break;
+        }
+        case Kind::Rounded: {
+          const float fromEdge = std::min(yc - rect.y, rect.y + rect.height - yc);
+          if (fromEdge < radius) {
+            const float d = radius - fromEdge;
+            half = halfW - radius + std::sqrt(std::max(0.0f, radius * radius - d * d));
+          }
+          break;
+        }
+        case Kind::Triangle: half = halfW * (yc - rect.y) / rect.height; break;
+        case Kind::Diamond: half = halfW * (1.0f - std::abs(yc - cy) / halfH); break;
+      }
+      int x0, x1;
+      if (!(half > 0.0f) || !ColumnSpan(cx - half, cx + half, x0, x1)) continue;
+      if (!radial) {
+        target_.BlendSpan(x0, y, x1 - x0, c);
+        continue;
+      }
+      for (int x = x0; x < x1; ++x) {
+        if (TurnOf({cx, cy}, static_cast<float>(x) + 0.5f, yc) < fillAmount) target_.BlendSpan(x, y, 1, c);
+      }
+    }
   }
   clip_ = savedClip;
 }

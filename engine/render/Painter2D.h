@@ -38,9 +38,6 @@ class Painter2D {
   void FillMask(const std::uint8_t* mask, int width, int height, int x, int y, Color color);
 
  private:
-  // Fills by scan lines; `radial` keeps only pixels inside a clockwise sweep of `turn` (0..1)
-  // from twelve o'clock around `centre`.
-  void ScanPolygon(std::span<const Vector2> points, Color color, bool radial, Vector2 centre, float turn);
   // The integer span [x0, x1) of pixel columns whose centres lie in [left, right), clipped.
   bool ColumnSpan(float left, float right, int& x0, int& x1) const;
   bool RowSpan(float top, float bottom, int& y0, int& y1) const;
@@ -48,7 +45,6 @@ class Painter2D {
   Image& target_;
   PixelRect clip_;
   std::vector<float> crossings_;  // reused between rows
-  std::vector<Vector2> shape_;    // reused between shapes
 };
 
 }  // namespace engine
