@@ -110,7 +110,6 @@ class LocalGameServiceClient : public GameServiceClient {
 
  protected:
   explicit LocalGameServiceClient(GameServiceAccount account);
-  ~LocalGameServiceClient() override = default;
 
   /// Where the matches are kept.
   virtual MatchStorage& Storage() = 0;
