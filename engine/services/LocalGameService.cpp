@@ -200,13 +200,19 @@ std::optional<PlayerInfo> LocalGameServiceClient::LocalPlayer() const {
   return player_;
 }
 
-RequestId LocalGameServiceClient::Fail(GameServiceEventKind kind, std::string error) {
-  GameServiceEvent answer;
+GameServiceEvent& LocalGameServiceClient::Answer(GameServiceEventKind kind) {
+  GameServiceEvent& answer = answers_.emplace_back();
   answer.kind = kind;
   answer.request = NextRequest();
+  answer.succeeded = true;
+  return answer;
+}
+
+RequestId LocalGameServiceClient::Fail(GameServiceEventKind kind, std::string error) {
+  GameServiceEvent& answer = Answer(kind);
+  answer.succeeded = false;
   answer.error = std::move(error);
-  answers_.push_back(std::move(answer));
-  return answers_.back().request;
+  return answer.request;
 }
 
 RequestId LocalGameServiceClient::SignIn() {
@@ -214,28 +220,20 @@ RequestId LocalGameServiceClient::SignIn() {
   std::string error;
   std::optional<PlayerInfo> player = ResolvePlayer(error);
   if (!player) return Fail(GameServiceEventKind::SignedIn, error.empty() ? "sign-in failed" : error);
-  GameServiceEvent answer;
-  answer.kind = GameServiceEventKind::SignedIn;
-  answer.request = NextRequest();
-  answer.succeeded = true;
+  GameServiceEvent& answer = Answer(GameServiceEventKind::SignedIn);
   answer.player = std::move(player);
-  answers_.push_back(std::move(answer));
-  return answers_.back().request;
+  return answer.request;
 }
 
 RequestId LocalGameServiceClient::LoadMatches() {
   if (!signedIn_) return Fail(GameServiceEventKind::MatchesLoaded, "not signed in");
-  GameServiceEvent answer;
-  answer.kind = GameServiceEventKind::MatchesLoaded;
-  answer.request = NextRequest();
-  answer.succeeded = true;
+  GameServiceEvent& answer = Answer(GameServiceEventKind::MatchesLoaded);
   for (const StoredMatch& match : Storage().ReadAll()) {
     if (!HasSeat(match.record, player_->id)) continue;
     answer.matches.push_back(LocalView(match.record));
     Saw(match.record);
   }
-  answers_.push_back(std::move(answer));
-  return answers_.back().request;
+  return answer.request;
 }
 
 RequestId LocalGameServiceClient::Request(GameServiceEventKind kind, const MatchChange& change) {
@@ -248,16 +246,12 @@ RequestId LocalGameServiceClient::Request(GameServiceEventKind kind, const Match
     return refused;
   });
   if (!error.empty()) return Fail(kind, std::move(error));
-  GameServiceEvent answer;
-  answer.kind = kind;
-  answer.request = NextRequest();
-  answer.succeeded = true;
+  GameServiceEvent& answer = Answer(kind);
   if (result) {
     Saw(*result);
     answer.match = LocalView(*result);
   }
-  answers_.push_back(std::move(answer));
-  return answers_.back().request;
+  return answer.request;
 }
 
 RequestId LocalGameServiceClient::RequestOnMatch(

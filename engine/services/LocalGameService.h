@@ -123,6 +123,8 @@ class LocalGameServiceClient : public GameServiceClient {
   using MatchChange = std::function<std::string(MatchTable&, const PlayerInfo& me, StoredMatch*& changed)>;
 
   RequestId NextRequest() { return ++lastRequest_; }
+  // Queues the (successful) answer of a new request; fill it in before queuing another.
+  GameServiceEvent& Answer(GameServiceEventKind kind);
   // Queues the answer of a request that failed.
   RequestId Fail(GameServiceEventKind kind, std::string error);
   // Runs one change of a match for the signed-in player and queues its answer.

@@ -136,4 +136,24 @@ inline void SignIn(engine::GameServiceClient& client) {
   ASSERT_TRUE(client.IsSignedIn());
 }
 
+/// Alice's match that Bob joined: her first turn ("built A") went to auto-matching, Bob took
+/// the second seat and it is his turn; both devices have taken every event so far.
+struct JoinedMatch {
+  std::unique_ptr<engine::LocalGameServiceClient> alice, bob;
+  std::string id, alicePid, bobPid;
+};
+
+inline JoinedMatch StartJoinedMatch(Devices& devices) {
+  JoinedMatch match{devices.Connect("Alice"), devices.Connect("Bob"), {}, {}, {}};
+  SignIn(*match.alice);
+  SignIn(*match.bob);
+  match.id = AnswerOf(*match.alice, match.alice->AutoMatch()).match->matchId;
+  AnswerOf(*match.alice, match.alice->TakeTurn(match.id, Bytes("built A"), ""));
+  const auto joined = AnswerOf(*match.bob, match.bob->AutoMatch());
+  match.alicePid = joined.match->participants[0].participantId;
+  match.bobPid = joined.match->localParticipantId;
+  match.alice->Poll();
+  return match;
+}
+
 }  // namespace servicetest

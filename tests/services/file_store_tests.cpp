@@ -41,21 +41,7 @@ class FileStoreTest : public ::testing::Test {
   fs::path Matches() const { return devices_.StoreFolder() / "matches"; }
   fs::path MatchFile(const std::string& id) const { return Matches() / (id + ".json"); }
 
-  // Alice and Bob in a match where it is Bob's turn.
-  struct Pair {
-    std::unique_ptr<engine::LocalGameServiceClient> alice, bob;
-    std::string id, alicePid;
-  };
-  Pair StartMatch() {
-    Pair pair{devices_.Connect("Alice"), devices_.Connect("Bob"), {}, {}};
-    SignIn(*pair.alice);
-    SignIn(*pair.bob);
-    pair.id = AnswerOf(*pair.alice, pair.alice->AutoMatch()).match->matchId;
-    AnswerOf(*pair.alice, pair.alice->TakeTurn(pair.id, Bytes("built A"), ""));
-    pair.alicePid = AnswerOf(*pair.bob, pair.bob->AutoMatch()).match->participants[0].participantId;
-    pair.alice->Poll();
-    return pair;
-  }
+  JoinedMatch StartMatch() { return StartJoinedMatch(devices_); }
 };
 
 // --- files the store did not write ------------------------------------------------------------
@@ -152,7 +138,7 @@ class BadMatchFileTest : public FileStoreTest, public ::testing::WithParamInterf
 
 TEST_P(BadMatchFileTest, IsRefusedOnceWithALogLineAndNeverCrashesTheReader) {
   const BadFileCase& bad = BadFileCases()[GetParam()];
-  Pair pair = StartMatch();
+  JoinedMatch pair = StartMatch();
   const fs::path file = MatchFile(pair.id);
   const Json good = Json::parse(ReadText(file));
 
@@ -178,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Files, BadMatchFileTest, ::testing::Range<std::size_t>(
                          [](const ::testing::TestParamInfo<std::size_t>& info) { return BadFileCases()[info.param].name; });
 
 TEST_F(FileStoreTest, AFileMendedAfterARefusalIsReadAgain) {
-  Pair pair = StartMatch();
+  JoinedMatch pair = StartMatch();
   const std::string good = ReadText(MatchFile(pair.id));
   engine::LogCapture log;
   WriteText(MatchFile(pair.id), good.substr(0, 40));
@@ -188,7 +174,7 @@ TEST_F(FileStoreTest, AFileMendedAfterARefusalIsReadAgain) {
 }
 
 TEST_F(FileStoreTest, NamesThatAreNotMatchFilesAreIgnoredWithOneLogLine) {
-  Pair pair = StartMatch();
+  JoinedMatch pair = StartMatch();
   engine::LogCapture log;
   WriteText(Matches() / "notes.json", "{}");
   WriteText(Matches() / "ABCDEF01-0000-4000-8000-000000000000.json", "{}");  // upper case is not the form
@@ -204,7 +190,7 @@ TEST_F(FileStoreTest, NamesThatAreNotMatchFilesAreIgnoredWithOneLogLine) {
 // --- what a killed writer leaves --------------------------------------------------------------
 
 TEST_F(FileStoreTest, AHalfWrittenTemporaryFileIsNeverReadAndTheNextWriterRemovesIt) {
-  Pair pair = StartMatch();
+  JoinedMatch pair = StartMatch();
   // A writer killed before its rename leaves a partial temporary file beside the match.
   const fs::path stale = Matches() / ("." + pair.id + ".json.0badc0de.tmp");
   WriteText(stale, "{\"format\":1,\"matchId\":");
@@ -223,7 +209,7 @@ TEST_F(FileStoreTest, AHalfWrittenTemporaryFileIsNeverReadAndTheNextWriterRemove
 }
 
 TEST_F(FileStoreTest, WhileAnotherProcessHoldsTheLockARequestFailsAndChangesNothing) {
-  Pair pair = StartMatch();
+  JoinedMatch pair = StartMatch();
   const int fd = ::open((devices_.StoreFolder() / "lock").c_str(), O_RDWR);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::flock(fd, LOCK_EX), 0);  // a second open file description: as another process would
@@ -240,7 +226,7 @@ TEST_F(FileStoreTest, WhileAnotherProcessHoldsTheLockARequestFailsAndChangesNoth
 TEST_F(FileStoreTest, APlayerKeepsItsIdAndItsMatchesAcrossRestarts) {
   std::string id, playerId;
   {
-    Pair pair = StartMatch();
+    JoinedMatch pair = StartMatch();
     id = pair.id;
     playerId = pair.bob->LocalPlayer()->id;
   }

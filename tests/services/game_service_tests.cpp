@@ -98,14 +98,7 @@ TEST_P(GameServiceTest, MatchDataIsDeliveredByteForByte) {
 }
 
 TEST_P(GameServiceTest, CancellingEndsTheMatchForBoth) {
-  auto alice = devices_.Connect("Alice");
-  auto bob = devices_.Connect("Bob");
-  SignIn(*alice);
-  SignIn(*bob);
-  const std::string id = AnswerOf(*alice, alice->AutoMatch()).match->matchId;
-  AnswerOf(*alice, alice->TakeTurn(id, Bytes("built A"), ""));
-  AnswerOf(*bob, bob->AutoMatch());
-
+  auto [alice, bob, id, alicePid, bobPid] = StartJoinedMatch(devices_);
   EXPECT_EQ(Describe(AnswerOf(*bob, bob->Cancel(id))),
             "MatchCanceled ok: Canceled turn=nobody data='built A' seats=Alice:Joined,Bob:Joined rev=4");
   EXPECT_EQ(PollText(*alice), "MatchChanged ok: Canceled turn=nobody data='built A' seats=Alice:Joined,Bob:Joined rev=4");
@@ -114,13 +107,7 @@ TEST_P(GameServiceTest, CancellingEndsTheMatchForBoth) {
 }
 
 TEST_P(GameServiceTest, LeavingCancelsTheMatchAndMarksTheSeat) {
-  auto alice = devices_.Connect("Alice");
-  auto bob = devices_.Connect("Bob");
-  SignIn(*alice);
-  SignIn(*bob);
-  const std::string id = AnswerOf(*alice, alice->AutoMatch()).match->matchId;
-  AnswerOf(*alice, alice->TakeTurn(id, Bytes("built A"), ""));
-  AnswerOf(*bob, bob->AutoMatch());
+  auto [alice, bob, id, alicePid, bobPid] = StartJoinedMatch(devices_);
   EXPECT_EQ(Describe(AnswerOf(*alice, alice->Leave(id))),
             "MatchLeft ok: Canceled turn=nobody data='built A' seats=Alice:Left,Bob:Joined rev=4");
   EXPECT_EQ(PollText(*bob), "MatchChanged ok: Canceled turn=nobody data='built A' seats=Alice:Left,Bob:Joined rev=4");
@@ -234,26 +221,17 @@ INSTANTIATE_TEST_SUITE_P(Services, GameServiceTest,
 
 // A match between Alice and Bob in which it is Bob's turn, and a third player who has no seat.
 struct RefusalFixture {
-  explicit RefusalFixture(Devices& d) : devices(d) {}
-  Devices& devices;
-  std::unique_ptr<engine::LocalGameServiceClient> alice = devices.Connect("Alice");
-  std::unique_ptr<engine::LocalGameServiceClient> bob = devices.Connect("Bob");
-  std::unique_ptr<engine::LocalGameServiceClient> carol = devices.Connect("Carol");
-  std::string id;
-  std::string alicePid;
-  std::string bobPid;
-
-  void Setup() {
-    SignIn(*alice);
-    SignIn(*bob);
+  explicit RefusalFixture(Devices& devices) : match(StartJoinedMatch(devices)), carol(devices.Connect("Carol")) {
     SignIn(*carol);
-    id = AnswerOf(*alice, alice->AutoMatch()).match->matchId;
-    AnswerOf(*alice, alice->TakeTurn(id, Bytes("built A"), ""));
-    const auto joined = AnswerOf(*bob, bob->AutoMatch());
-    alicePid = joined.match->participants[0].participantId;
-    bobPid = joined.match->localParticipantId;
-    alice->Poll();
   }
+  JoinedMatch match;
+  std::unique_ptr<engine::LocalGameServiceClient>& alice = match.alice;
+  std::unique_ptr<engine::LocalGameServiceClient>& bob = match.bob;
+  std::unique_ptr<engine::LocalGameServiceClient> carol;
+  std::string& id = match.id;
+  const std::string& alicePid = match.alicePid;
+  const std::string& bobPid = match.bobPid;
+
   void FinishForBob() {
     AnswerOf(*bob, bob->Finish(id, Bytes("final"), std::vector<ParticipantOutcome>{}));
     alice->Poll();
@@ -348,7 +326,6 @@ class RefusalTest : public ::testing::TestWithParam<std::tuple<ServiceKind, std:
 TEST_P(RefusalTest, IsAnsweredWithTheServiceErrorAndChangesNothing) {
   const RefusalCase& refusal = RefusalCases()[std::get<1>(GetParam())];
   RefusalFixture f(devices_);
-  f.Setup();
   if (refusal.prepare) refusal.prepare(f);
   // What each player's list holds before the refused request.
   std::vector<std::vector<engine::MatchRecord>> before;
