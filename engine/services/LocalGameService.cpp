@@ -1,6 +1,7 @@
 #include "engine/services/LocalGameService.h"
 
 #include <algorithm>
+#include <utility>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -12,23 +13,6 @@ namespace {
 constexpr std::size_t kMaxDisplayNameBytes = 64;
 constexpr std::size_t kMaxServiceIdBytes = 128;
 
-}  // namespace
-
-bool IsValidDisplayName(std::string_view name) {
-  if (name.empty() || name.size() > kMaxDisplayNameBytes) return false;
-  for (char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f) return false;
-  }
-  try {
-    (void)nlohmann::json(name).dump();  // the strict dump refuses text that is not UTF-8
-  } catch (const nlohmann::json::exception&) {
-    return false;
-  }
-  return true;
-}
-
-namespace {
 // Achievement and leaderboard ids as services hand them out: letters, digits and a little
 // punctuation, nothing a log line or a file could trip over.
 bool IsValidServiceId(std::string_view id) {
@@ -40,10 +24,7 @@ bool IsValidServiceId(std::string_view id) {
 }
 
 ParticipantRecord* FindSeat(MatchRecord& match, std::string_view participantId) {
-  for (auto& participant : match.participants) {
-    if (participant.participantId == participantId) return &participant;
-  }
-  return nullptr;
+  return const_cast<ParticipantRecord*>(std::as_const(match).FindParticipant(participantId));
 }
 
 ParticipantRecord* SeatOfPlayer(MatchRecord& match, std::string_view playerId) {
@@ -75,6 +56,20 @@ std::string ErrorIfDataTooLarge(std::span<const std::uint8_t> data) {
          std::to_string(kMaxMatchDataBytes);
 }
 }  // namespace
+
+bool IsValidDisplayName(std::string_view name) {
+  if (name.empty() || name.size() > kMaxDisplayNameBytes) return false;
+  for (char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) return false;
+  }
+  try {
+    (void)nlohmann::json(name).dump();  // the strict dump refuses text that is not UTF-8
+  } catch (const nlohmann::json::exception&) {
+    return false;
+  }
+  return true;
+}
 
 std::string QuoteForLog(std::string_view text) {
   constexpr std::size_t kShown = 48;
