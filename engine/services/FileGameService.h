@@ -44,7 +44,7 @@ class FileGameServiceClient final : public LocalGameServiceClient {
   explicit FileGameServiceClient(FileGameServiceOptions options);
   ~FileGameServiceClient() override;
 
-  /// The folder of one match file, for tools and tests.
+  /// The folder the match files are kept in (for tools and tests).
   std::filesystem::path MatchesFolder() const;
 
  protected:

@@ -24,9 +24,6 @@ class InMemoryGameServiceHub : public std::enable_shared_from_this<InMemoryGameS
   /// A new device with a new player (a fresh player id) on this hub.
   std::unique_ptr<InMemoryGameServiceClient> Connect(GameServiceAccount account = {});
 
-  /// Every match of the hub, in creation order (for tests that look behind the clients).
-  const std::vector<StoredMatch>& Matches() const { return matches_; }
-
  private:
   friend class InMemoryGameServiceClient;
   class Storage;
