@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/io/Preferences.h"
+#include "engine/services/DeviceServices.h"
 
 #include <CLI/CLI.hpp>
 
@@ -38,6 +39,9 @@ int main(int argc, char** argv) {
   options.seed = seed;
   options.fixedDelta = fixedDelta;
   engine::World world(std::move(options));
+  engine::DesktopPlatform::Options platform;
+  platform.applicationVersion = VELMORRA_VERSION;
+  engine::DeviceServices::Of(world).platform = std::make_unique<engine::DesktopPlatform>(std::move(platform));
   if (!world.Boot()) return 1;
 
   if (window && !engine::SdlWindow::DisplayAvailable()) {

@@ -7,6 +7,13 @@
 #include "engine/core/World.h"
 #include "engine/render/Screen.h"
 #include "engine/render/TextMeasurer.h"
+#include "engine/services/DeviceServices.h"
+
+#include "tests/support/CallLog.h"
+
+#include <SDL.h>
+
+#include <filesystem>
 
 #include "tests/support/ScreenshotScene.h"
 
@@ -17,6 +24,15 @@
 namespace {
 
 using testsupport::ScreenshotScene;
+
+engine::WindowOptions Small(bool audio) {
+  engine::WindowOptions options;
+  options.width = 160;
+  options.height = 120;
+  options.vsync = false;
+  options.audio = audio;
+  return options;
+}
 
 struct WindowTest : ::testing::Test {
   WindowTest() {
@@ -50,7 +66,7 @@ TEST_F(WindowTest, ShowsTheSameSceneWithItsOwnFont) {
 }
 
 TEST_F(WindowTest, PlaysSoundThroughTheAudioDevice) {
-  auto window = engine::SdlWindow::Open(world, {.width = 160, .height = 120, .vsync = false});
+  auto window = engine::SdlWindow::Open(world, Small(true));
   ASSERT_NE(window, nullptr);
   engine::AudioClips::Of(world).Load(R"({"Beep": {"tones": [{"frequency": 440, "duration": 0.2}]}})", "test", {});
   auto* source = world.CreateObject("Speaker")->AddComponent<engine::AudioSource>();
@@ -59,6 +75,65 @@ TEST_F(WindowTest, PlaysSoundThroughTheAudioDevice) {
   ASSERT_TRUE(window->Frame());
   // The mixer has run ahead of the present by the queue's length.
   EXPECT_GT(engine::AudioSystem::Of(world).MixedUntil(), world.Time().unscaledTime);
+}
+
+/// Logs the application-paused notices it hears.
+class PauseListener : public engine::Component {
+ public:
+  testsupport::CallLog* log = nullptr;
+
+ protected:
+  void OnApplicationPause(bool paused) override { log->Add(paused ? "paused" : "resumed"); }
+};
+
+void Push(std::uint8_t windowEvent) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = windowEvent;
+  SDL_PushEvent(&event);
+}
+
+TEST_F(WindowTest, FocusLossMinimisingAndSendingToTheBackgroundPauseTheApplication) {
+  engine::DeviceServices::Of(world).platform = std::make_unique<engine::DesktopPlatform>(engine::DesktopPlatform::Options());
+  auto window = engine::SdlWindow::Open(world, Small(false));
+  ASSERT_NE(window, nullptr);
+  testsupport::CallLog log;
+  world.CreateObject("Listener")->AddComponent<PauseListener>()->log = &log;
+
+  Push(SDL_WINDOWEVENT_FOCUS_LOST);
+  Push(SDL_WINDOWEVENT_MINIMIZED);  // still in the background: no second notice
+  ASSERT_TRUE(window->Frame());
+  Push(SDL_WINDOWEVENT_RESTORED);
+  ASSERT_TRUE(window->Frame());
+  EXPECT_EQ(log.Take(), "paused");
+  Push(SDL_WINDOWEVENT_FOCUS_GAINED);
+  ASSERT_TRUE(window->Frame());
+  EXPECT_EQ(log.Take(), "resumed");
+
+  engine::DeviceServices::Of(world).platform->SendToBackground();
+  EXPECT_TRUE(window->InBackground());
+  EXPECT_EQ(log.Take(), "paused");
+}
+
+TEST_F(WindowTest, F12WritesAScreenshotAndClosingEndsTheLoop) {
+  const auto folder = std::filesystem::temp_directory_path() / ("velmorra-window-" + std::to_string(::getpid()));
+  engine::WindowOptions options = Small(false);
+  options.screenshotFolder = folder;
+  auto window = engine::SdlWindow::Open(world, options);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->Frame());
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_F12;
+  SDL_PushEvent(&key);
+  ASSERT_TRUE(window->Frame());
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder / "screenshot-1.png"));
+  std::filesystem::remove_all(folder);
+
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  EXPECT_FALSE(window->Frame());
 }
 
 }  // namespace

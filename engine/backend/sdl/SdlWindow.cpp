@@ -8,6 +8,7 @@
 #include "engine/render/Screen.h"
 #include "engine/render/TextMeasurer.h"
 #include "engine/render/Textures.h"
+#include "engine/services/DeviceServices.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -124,11 +125,18 @@ bool SdlWindow::Start() {
       }
     }
   }
+  // The game's "send to background" minimises the window.
+  if (auto* platform = dynamic_cast<DesktopPlatform*>(DeviceServices::Of(world_).platform.get())) {
+    platform->SetSendToBackgroundHandler([this] { Minimise(); });
+  }
   lastCounter_ = SDL_GetPerformanceCounter();
   return true;
 }
 
 SdlWindow::~SdlWindow() {
+  if (auto* platform = dynamic_cast<DesktopPlatform*>(DeviceServices::Of(world_).platform.get())) {
+    platform->SetSendToBackgroundHandler(nullptr);
+  }
   if (audioDevice_ != 0) SDL_CloseAudioDevice(audioDevice_);
   Textures::Of(world_).SetLoader(nullptr);
   if (fonts_) SetTextMeasurer(world_, nullptr);
@@ -256,7 +264,11 @@ Image SdlWindow::ReadScreen() const {
 bool SdlWindow::SaveScreenshot(const std::filesystem::path& path) const { return image_.SavePng(path); }
 
 void SdlWindow::Minimise() {
-  if (window_ != nullptr) SDL_MinimizeWindow(window_);
+  if (window_ == nullptr) return;
+  SDL_MinimizeWindow(window_);
+  // The application is in the background from now on, whether or not the window system
+  // reports the minimise (some drivers never do); restoring the window brings it back.
+  SetPaused(true, focused_);
 }
 
 }  // namespace engine

@@ -6,7 +6,9 @@
 ///
 /// F12 writes a screenshot. Minimising the window or losing the focus tells the world that the
 /// application went to the background (World::PauseApplication(true)); getting both back
-/// tells it that it returned. The window can be resized; the world's screen follows it.
+/// tells it that it returned. The game's "send to background" (DesktopPlatform, when the
+/// world has one) minimises the window. The window can be resized; the world's screen
+/// follows it.
 
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/Image.h"
@@ -60,8 +62,11 @@ class SdlWindow {
   Image ReadScreen() const;
   /// Writes the last frame as a PNG.
   bool SaveScreenshot(const std::filesystem::path& path) const;
-  /// Minimises the window (the game's "send to background").
+  /// Minimises the window (the game's "send to background"); the world hears at once that
+  /// the application went to the background.
   void Minimise();
+  /// True while the window is minimised or has lost the focus.
+  bool InBackground() const { return minimised_ || !focused_; }
 
  private:
   SdlWindow(World& world, const WindowOptions& options);
