@@ -12,7 +12,11 @@
 ///   5. OnLateUpdate (same order as updates)
 ///   6. end of frame: destruction requests are carried out (with disable and destroy hooks),
 ///      then a pending scene load happens and after-load callbacks run.
-/// Destruction comes last so that nothing disappears from under the code of the frame.
+///   7. after Step returns, the backend draws the frame (engine/render/FrameRenderer): the
+///      battlefield through the main camera, then the UI draw list over it; the window
+///      shows it and queues the frame's sound. Animators step in Update (late execution order).
+/// Destruction comes last so that nothing disappears from under the code of the frame, and
+/// the frame is drawn after it, so nothing destroyed is drawn.
 
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
