@@ -3,6 +3,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/render/BattlefieldPicking.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Image.h"
 #include "engine/render/Painter2D.h"
@@ -184,6 +185,28 @@ TEST_F(BattlefieldTest, AnEffectObjectDestroysItselfWhenItsLastSystemIsDone) {
 }
 
 // --- taps ---------------------------------------------------------------------------------------
+
+TEST_F(BattlefieldTest, ATouchFindsTheObjectSeenUnderItThroughTheMainCamera) {
+  engine::SceneObject* near = world.CreateObject("Near Unit");
+  near->GetTransform().SetPosition({0, 0, 5});
+  near->AddComponent<engine::BoxCollider>();
+  engine::SceneObject* far = world.CreateObject("Far Block");
+  far->GetTransform().SetPosition({2, 1, 10});
+  far->AddComponent<engine::BoxCollider>()->SetCenter({0, 0.5f, 0});
+
+  EXPECT_EQ(engine::BattlefieldObjectAt(world, {100, 50}), near);
+  // Where an object is seen is where a touch finds it.
+  const auto farPoint = engine::BattlefieldScreenPointOf(world, *far);
+  ASSERT_TRUE(farPoint);
+  EXPECT_EQ(engine::BattlefieldObjectAt(world, *farPoint), far);
+  EXPECT_EQ(engine::BattlefieldObjectAt(world, {5, 5}), nullptr);
+  // Behind the camera there is nothing to see or touch.
+  engine::SceneObject* behind = world.CreateObject("Behind");
+  behind->GetTransform().SetPosition({0, 0, -5});
+  EXPECT_FALSE(engine::BattlefieldScreenPointOf(world, *behind));
+  camera->GetSceneObject().SetActive(false);
+  EXPECT_EQ(engine::BattlefieldObjectAt(world, {100, 50}), nullptr);
+}
 
 struct RayCase {
   const char* name;
