@@ -5,6 +5,7 @@
 #include "engine/io/DataLoader.h"
 #include "engine/io/Preferences.h"
 #include "engine/io/Resources.h"
+#include "engine/io/UserData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,7 +61,10 @@ WorldScope::~WorldScope() { currentWorld = previous_; }
 
 World::World(Options options)
     : dataFolder_(std::move(options.dataFolder)),
-      preferences_(options.preferences ? std::move(options.preferences) : Preferences::InMemory()),
+      userDataFolder_(engine::UserDataFolder(options.applicationName)),
+      preferences_(options.preferences        ? std::move(options.preferences)
+                   : userDataFolder_.empty() ? Preferences::InMemory()
+                                             : Preferences::OpenFile(Preferences::ProfileFile(userDataFolder_, options.profile))),
       random_(options.seed),
       fixedDelta_(options.fixedDelta) {
   if (!(fixedDelta_ > 0.0f) || !std::isfinite(fixedDelta_)) {
