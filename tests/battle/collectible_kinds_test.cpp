@@ -162,6 +162,40 @@ TEST_F(CollectibleKindsTest, UsingAStoredPowerUpFiresTheCollectiblesAbilityWithI
   EXPECT_EQ(turret->PowerUpContext(), nullptr);
 }
 
+TEST_F(CollectibleKindsTest, AStoredPowerUpCanBeSetDirectlyAndIsUsedLikeACollectedOne) {
+  auto* crystal = Place<ActivatedCollectible>("Crystal", 10);
+  auto* surge = Make<Ability>("Surge", &crystal->GetSceneObject());
+  surge->SetEffects({engine::Ref<AbilityEffect>(Make<TurretWideEffect>("Glow", &crystal->GetSceneObject()))});
+  crystal->SetCollectibleAbility(surge);
+  CombatStat* total = AddStat(turret, Turret::TotalAmountStatName, 0);
+  RecordAbilityEvents(turret);
+  int powerUpEvents = 0;
+  turret->PowerUpValueChanged.AddFunction(this, [&powerUpEvents](Turret&) { ++powerUpEvents; });
+
+  auto stored = std::make_unique<ActivatedCollectibleContext>();
+  stored->SetCollectible(crystal);
+  stored->SetTotalAmount(4);
+  ActivatedCollectibleContext* set = stored.get();
+  turret->SetPowerUpContext(std::move(stored));
+  EXPECT_EQ(turret->PowerUpContext(), set);
+  EXPECT_EQ(powerUpEvents, 0);  // setting is not adding
+
+  crystal->HandlePickUp(turret, 1, nullptr);  // the same kind adds to the stored one
+  EXPECT_EQ(turret->PowerUpContext(), set);
+  EXPECT_FLOAT_EQ(set->TotalAmount(), 5);
+  turret->UsePowerUp();
+  EXPECT_EQ(log.Take(), "Activated(Surge)");
+  EXPECT_FLOAT_EQ(total->Amount().CompositeValue(), 5);
+  EXPECT_EQ(turret->PowerUpContext(), nullptr);
+
+  turret->SetPowerUpContext(std::make_unique<ActivatedCollectibleContext>());
+  ASSERT_NE(turret->PowerUpContext(), nullptr);
+  turret->SetPowerUpContext(nullptr);  // clears the slot
+  EXPECT_EQ(turret->PowerUpContext(), nullptr);
+  turret->UsePowerUp();
+  EXPECT_EQ(log.Take(), "");
+}
+
 TEST_F(CollectibleKindsTest, AGeneratedCollectibleKeepsItsKindsDataAndBeginsFull) {
   auto* prefab = Make<GoldCollectible>("Gold Vein");
   prefab->SetGoldPerSecond(4);
