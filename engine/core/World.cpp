@@ -62,9 +62,8 @@ WorldScope::~WorldScope() { currentWorld = previous_; }
 World::World(Options options)
     : dataFolder_(std::move(options.dataFolder)),
       userDataFolder_(engine::UserDataFolder(options.applicationName)),
-      preferences_(options.preferences        ? std::move(options.preferences)
-                   : userDataFolder_.empty() ? Preferences::InMemory()
-                                             : Preferences::OpenFile(Preferences::ProfileFile(userDataFolder_, options.profile))),
+      preferences_(options.preferences ? std::move(options.preferences)
+                                       : Preferences::OpenProfile(userDataFolder_, options.profile)),
       random_(options.seed),
       fixedDelta_(options.fixedDelta) {
   if (!(fixedDelta_ > 0.0f) || !std::isfinite(fixedDelta_)) {

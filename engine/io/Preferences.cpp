@@ -343,6 +343,11 @@ std::unique_ptr<Preferences> Preferences::OpenFile(fs::path file) {
   return preferences;
 }
 
+std::unique_ptr<Preferences> Preferences::OpenProfile(const fs::path& userDataFolder, std::string_view profile) {
+  if (userDataFolder.empty()) return InMemory();
+  return OpenFile(ProfileFile(userDataFolder, profile));
+}
+
 fs::path Preferences::ProfileFolder(const fs::path& userDataFolder, std::string_view profile) {
   std::string_view name = profile;
   if (!IsPlainFolderName(name)) {

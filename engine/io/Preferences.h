@@ -25,6 +25,9 @@ class Preferences {
   /// file (one that holds a NUL byte included) is logged, moved aside to `<file>.corrupt`
   /// (never deleted) and the store starts empty.
   static std::unique_ptr<Preferences> OpenFile(std::filesystem::path file);
+  /// The store of one profile: its file in the user data folder, or an in-memory store when
+  /// there is no user data folder (an empty path).
+  static std::unique_ptr<Preferences> OpenProfile(const std::filesystem::path& userDataFolder, std::string_view profile);
   /// The folder of one profile inside an application's user data folder (see UserData.h):
   /// <userDataFolder>/<profile>/. A name that is not a plain folder name (empty, ".", "..",
   /// containing a slash or NUL) is logged and replaced by "default", so no profile can reach

@@ -49,6 +49,17 @@ class CollectibleKindsTest : public ModelTest {
     field->AddActor(collectible);
     return collectible;
   }
+  /// A "Crystal" whose power-up fires "Surge" on the turret, which carries the "Total
+  /// Amount" stat for it; the turret's ability events are recorded.
+  std::pair<ActivatedCollectible*, CombatStat*> PlaceSurgeCrystal() {
+    auto* crystal = Place<ActivatedCollectible>("Crystal", 10);
+    auto* surge = Make<Ability>("Surge", &crystal->GetSceneObject());
+    surge->SetEffects({engine::Ref<AbilityEffect>(Make<TurretWideEffect>("Glow", &crystal->GetSceneObject()))});
+    crystal->SetCollectibleAbility(surge);
+    CombatStat* total = AddStat(turret, Turret::TotalAmountStatName, 0);
+    RecordAbilityEvents(turret);
+    return {crystal, total};
+  }
   static void Wound(CombatActor* actor, float amount) {
     FloatLinearAttribute damage(amount);
     actor->TakeDamage(nullptr, damage, nullptr);
@@ -147,12 +158,7 @@ TEST_F(CollectibleKindsTest, PowerUpsOfOneKindAddUpAndAnotherKindStartsAfresh) {
 }
 
 TEST_F(CollectibleKindsTest, UsingAStoredPowerUpFiresTheCollectiblesAbilityWithItsTotal) {
-  auto* crystal = Place<ActivatedCollectible>("Crystal", 10);
-  auto* surge = Make<Ability>("Surge", &crystal->GetSceneObject());
-  surge->SetEffects({engine::Ref<AbilityEffect>(Make<TurretWideEffect>("Glow", &crystal->GetSceneObject()))});
-  crystal->SetCollectibleAbility(surge);
-  CombatStat* total = AddStat(turret, Turret::TotalAmountStatName, 0);
-  RecordAbilityEvents(turret);
+  auto [crystal, total] = PlaceSurgeCrystal();
 
   crystal->HandlePickUp(turret, 2, nullptr);
   crystal->HandlePickUp(turret, 1, nullptr);
@@ -163,12 +169,7 @@ TEST_F(CollectibleKindsTest, UsingAStoredPowerUpFiresTheCollectiblesAbilityWithI
 }
 
 TEST_F(CollectibleKindsTest, AStoredPowerUpCanBeSetDirectlyAndIsUsedLikeACollectedOne) {
-  auto* crystal = Place<ActivatedCollectible>("Crystal", 10);
-  auto* surge = Make<Ability>("Surge", &crystal->GetSceneObject());
-  surge->SetEffects({engine::Ref<AbilityEffect>(Make<TurretWideEffect>("Glow", &crystal->GetSceneObject()))});
-  crystal->SetCollectibleAbility(surge);
-  CombatStat* total = AddStat(turret, Turret::TotalAmountStatName, 0);
-  RecordAbilityEvents(turret);
+  auto [crystal, total] = PlaceSurgeCrystal();
   int powerUpEvents = 0;
   turret->PowerUpValueChanged.AddFunction(this, [&powerUpEvents](Turret&) { ++powerUpEvents; });
 
