@@ -11,11 +11,11 @@ if(VELMORRA_SANITIZE)
   target_link_options(velmorra_settings INTERFACE -fsanitize=address,undefined)
 endif()
 
-# One static library per game folder, sources found by glob. Component types register
-# themselves from static initialisers in their .cpp files, so every library is linked
-# whole: otherwise the linker would drop a registration nobody calls by name.
-# `EXCLUDE subfolder` leaves a subfolder that is a library of its own out of the glob.
-function(velmorra_library name folder)
+# One static library per folder (the engine, then each game folder), sources found by glob.
+# Component types register themselves from static initialisers in their .cpp files, so
+# every library is linked whole: otherwise the linker would drop a registration nobody
+# calls by name. `EXCLUDE subfolder` leaves out a subfolder that is a library of its own.
+function(folder_library name folder)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "EXCLUDE" "")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${folder}/*.cpp")
   if(arg_EXCLUDE)

@@ -4,7 +4,6 @@
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/io/Preferences.h"
 #include "engine/services/DeviceServices.h"
 
 #include <CLI/CLI.hpp>
@@ -35,7 +34,8 @@ int main(int argc, char** argv) {
 
   engine::World::Options options;
   options.dataFolder = dataFolder;
-  options.preferences = engine::Preferences::OpenFile(engine::Preferences::ProfileFile(profile));
+  options.applicationName = "velmorra";  // the folder under the user data folder
+  options.profile = profile;
   options.seed = seed;
   options.fixedDelta = fixedDelta;
   engine::World world(std::move(options));

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,8 @@ class ScratchFolder {
 enum class ServiceKind { InMemoryHub, FileStore };
 
 inline std::string KindName(ServiceKind kind) { return kind == ServiceKind::InMemoryHub ? "InMemoryHub" : "FileStore"; }
+/// How the test list prints a kind.
+inline std::ostream& operator<<(std::ostream& out, ServiceKind kind) { return out << KindName(kind); }
 
 /// Makes devices (clients) of one service: all on one hub, or all on one store folder, each
 /// with its own profile.

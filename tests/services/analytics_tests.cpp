@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/math/Guid.h"
 #include "engine/services/Analytics.h"
+#include "tests/support/NamedCase.h"
 
 #include <cmath>
 #include <fstream>
@@ -90,8 +91,7 @@ TEST_F(AnalyticsTest, EachEventIsOneLineWithTheCallersFieldsATimeStampAndTheSess
   EXPECT_EQ(Lines(analytics_.File()).size(), 6u);
 }
 
-struct NameCase {
-  std::string name;
+struct NameCase : testsupport::NamedCase {
   std::string eventName;
   bool accepted;
 };
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Names, AnalyticsNameTest,
                                            NameCase{"NotAscii", "Citt\xc3\xa0", false},
                                            NameCase{"Quote", "a\"b", false},
                                            NameCase{"LineBreak", "a\nb", false}),
-                         [](const ::testing::TestParamInfo<NameCase>& info) { return info.param.name; });
+                         testsupport::CaseName());
 
 TEST_F(AnalyticsTest, AResourceEventWithAMalformedFieldOrAmountIsRefused) {
   analytics_.Start(true);

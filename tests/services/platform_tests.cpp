@@ -3,6 +3,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/services/Platform.h"
+#include "tests/support/NamedCase.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +26,7 @@ DesktopPlatform WithEnvironment(std::map<std::string, std::string> variables) {
   return DesktopPlatform(std::move(options));
 }
 
-struct LocaleCase {
-  std::string name;
+struct LocaleCase : testsupport::NamedCase {
   std::string locale;
   SystemLanguage language;
 };
@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(Locales, LocaleTest,
                                            LocaleCase{"Empty", "", kUnknown},
                                            LocaleCase{"UnlistedCode", "xx_YY", kUnknown},
                                            LocaleCase{"ThreeLetterCode", "fil_PH", kUnknown}),
-                         [](const ::testing::TestParamInfo<LocaleCase>& info) { return info.param.name; });
+                         testsupport::CaseName());
 
 TEST(Platform, TheFirstSetOfLcAllLcMessagesAndLangDecides) {
   EXPECT_EQ(WithEnvironment({{"LANG", "it_IT.UTF-8"}}).Language(), (SystemLanguage{"Italian", "it"}));
