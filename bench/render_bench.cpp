@@ -6,7 +6,6 @@
 #include "engine/render/Canvas2D.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Screen.h"
 #include "engine/render/SpriteAtlas.h"
 
 #include <benchmark/benchmark.h>
@@ -44,7 +43,7 @@ void FillCanvas(engine::Canvas2D& canvas, int widgets) {
 void BM_RenderUiFrame(benchmark::State& state) {
   engine::World world{{}};
   engine::WorldScope scope(world);
-  engine::Screen::Of(world) = {1280, 720};
+  engine::Canvas2D::Of(world).SetSize(1280, 720);
   engine::SpriteAtlases::Of(world).Add(*engine::SpriteAtlases::Parse(R"({"sprites": {
       "Panel": {"shape": "roundedRect", "color": "#506070"},
       "Icon": {"shape": "rect", "color": "#c08040"},

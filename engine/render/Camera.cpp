@@ -3,8 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/render/Canvas2D.h"
 #include "engine/render/RenderRegistry.h"
-#include "engine/render/Screen.h"
 
 #include <cmath>
 #include <numbers>
@@ -57,25 +57,25 @@ void Camera::SetFieldOfView(float degrees) {
 }
 
 float Camera::FocalLength() const {
-  const Screen& screen = Screen::Of(GetWorld());
-  return static_cast<float>(screen.height) * 0.5f / std::tan(fieldOfView * 0.5f * std::numbers::pi_v<float> / 180.0f);
+  const Canvas2D& screen = Canvas2D::Of(GetWorld());
+  return static_cast<float>(screen.Height()) * 0.5f / std::tan(fieldOfView * 0.5f * std::numbers::pi_v<float> / 180.0f);
 }
 
 std::optional<Vector3> Camera::WorldToScreenPoint(const Vector3& world) const {
   const Transform& t = GetTransform();
   const Vector3 local = Quaternion::Inverse(t.Rotation()) * (world - t.Position());
   if (!(local.z > 1.0e-6f)) return std::nullopt;
-  const Screen& screen = Screen::Of(GetWorld());
+  const Canvas2D& screen = Canvas2D::Of(GetWorld());
   const float f = FocalLength();
-  return Vector3{static_cast<float>(screen.width) * 0.5f + local.x / local.z * f,
-                 static_cast<float>(screen.height) * 0.5f - local.y / local.z * f, local.z};
+  return Vector3{static_cast<float>(screen.Width()) * 0.5f + local.x / local.z * f,
+                 static_cast<float>(screen.Height()) * 0.5f - local.y / local.z * f, local.z};
 }
 
 Ray Camera::ScreenPointToRay(Vector2 point) const {
   const Transform& t = GetTransform();
-  const Screen& screen = Screen::Of(GetWorld());
+  const Canvas2D& screen = Canvas2D::Of(GetWorld());
   const float f = FocalLength();
-  const Vector3 local{(point.x - static_cast<float>(screen.width) * 0.5f) / f, (static_cast<float>(screen.height) * 0.5f - point.y) / f, 1.0f};
+  const Vector3 local{(point.x - static_cast<float>(screen.Width()) * 0.5f) / f, (static_cast<float>(screen.Height()) * 0.5f - point.y) / f, 1.0f};
   return {t.Position(), (t.Rotation() * local).Normalized()};
 }
 

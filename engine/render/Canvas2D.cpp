@@ -17,4 +17,9 @@ PixelRect PixelRect::Intersection(const PixelRect& a, const PixelRect& b) {
 
 Canvas2D& Canvas2D::Of(World& world) { return world.State<Canvas2D>(); }
 
+void Canvas2D::SetSize(int width, int height) {
+  width_ = std::max(width, 1);
+  height_ = std::max(height, 1);
+}
+
 }  // namespace engine

@@ -4,7 +4,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Canvas2D.h"
 #include "engine/render/Painter2D.h"
-#include "engine/render/Screen.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/Textures.h"
 
@@ -16,9 +15,9 @@ FrameRenderer::FrameRenderer(std::unique_ptr<TextPainter> text)
     : text_(text ? std::move(text) : std::make_unique<BuiltinTextPainter>()) {}
 
 void FrameRenderer::Render(World& world, Image& target) {
-  const Screen& screen = Screen::Of(world);
-  const int width = std::clamp(screen.width, 1, 16384);
-  const int height = std::clamp(screen.height, 1, 16384);
+  const Canvas2D& screen = Canvas2D::Of(world);
+  const int width = std::clamp(screen.Width(), 1, 16384);
+  const int height = std::clamp(screen.Height(), 1, 16384);
   if (target.Width() != width || target.Height() != height) target.Resize(width, height);
   Painter2D painter(target);
   if (const Camera* camera = Camera::Main(world)) {

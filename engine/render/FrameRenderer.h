@@ -19,7 +19,7 @@ class FrameRenderer {
   /// Draws text with the built-in font unless another painter is given.
   explicit FrameRenderer(std::unique_ptr<TextPainter> text = nullptr);
 
-  /// Renders the world's current state into `target`, resized to Screen::Of(world).
+  /// Renders the world's current state into `target`, resized to the screen size of Canvas2D::Of(world).
   void Render(World& world, Image& target);
   const ScenePass& Scene() const { return scene_; }
 

@@ -3,11 +3,11 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Canvas2D.h"
 #include "engine/render/Painter2D.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderRegistry.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Screen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,9 +66,9 @@ void ScenePass::AddRenderers(World& world, const Camera& camera) {
   const Quaternion toCamera = Quaternion::Inverse(eye.Rotation());
   const Vector3 eyePosition = eye.Position();
   const Vector3 light = toCamera * kLightDirection;
-  const Screen& screen = Screen::Of(world);
+  const Canvas2D& screen = Canvas2D::Of(world);
   const float f = camera.FocalLength();
-  const float cx = static_cast<float>(screen.width) * 0.5f, cy = static_cast<float>(screen.height) * 0.5f;
+  const float cx = static_cast<float>(screen.Width()) * 0.5f, cy = static_cast<float>(screen.Height()) * 0.5f;
   const float near = camera.NearClipPlane(), far = camera.FarClipPlane();
 
   for (const auto& ref : RenderRegistry::Of(world).renderers.Items()) {

@@ -3,6 +3,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/render/Canvas2D.h"
 #include "engine/render/BattlefieldPicking.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Image.h"
@@ -11,7 +12,6 @@
 #include "engine/render/Raycast.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ScenePass.h"
-#include "engine/render/Screen.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ struct BattlefieldTest : ::testing::Test {
   engine::Camera* camera = nullptr;
 
   BattlefieldTest() {
-    engine::Screen::Of(world) = {200, 100};
+    engine::Canvas2D::Of(world).SetSize(200, 100);
     camera = world.CreateObject("Main Camera")->AddComponent<engine::Camera>();
     camera->SetBackgroundColor(Color::Black());
   }

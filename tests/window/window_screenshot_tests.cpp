@@ -5,7 +5,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/core/World.h"
-#include "engine/render/Screen.h"
+#include "engine/render/Canvas2D.h"
 #include "engine/render/TextMeasurer.h"
 #include "engine/services/DeviceServices.h"
 
@@ -54,7 +54,7 @@ TEST_F(WindowTest, ShowsTheSameSceneWithItsOwnFont) {
   options.vsync = false;
   auto window = engine::SdlWindow::Open(world, options);
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(engine::Screen::Of(world).width, ScreenshotScene::Width);
+  EXPECT_EQ(engine::Canvas2D::Of(world).Width(), ScreenshotScene::Width);
   // The window measures with DejaVu Sans, not the built-in font.
   EXPECT_NE(engine::TextMeasurerOf(world).LineWidth("Score 42", 16), engine::FixedAdvanceTextMeasurer().LineWidth("Score 42", 16));
 

@@ -1,11 +1,11 @@
 #include "engine/backend/headless/HeadlessBackend.h"
 
 #include "engine/core/World.h"
-#include "engine/render/Screen.h"
+#include "engine/render/Canvas2D.h"
 
 namespace engine {
 
-HeadlessBackend::HeadlessBackend(World& world, int width, int height) : world_(world) { Screen::Of(world) = {width, height}; }
+HeadlessBackend::HeadlessBackend(World& world, int width, int height) : world_(world) { Canvas2D::Of(world).SetSize(width, height); }
 
 void HeadlessBackend::Step() { world_.Step(); }
 

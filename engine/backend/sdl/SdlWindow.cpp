@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/io/Resources.h"
-#include "engine/render/Screen.h"
+#include "engine/render/Canvas2D.h"
 #include "engine/render/TextMeasurer.h"
 #include "engine/render/Textures.h"
 #include "engine/services/DeviceServices.h"
@@ -69,7 +69,7 @@ bool SdlWindow::Start() {
   }
   int drawableWidth = width, drawableHeight = height;
   SDL_GetRendererOutputSize(renderer_, &drawableWidth, &drawableHeight);
-  Screen::Of(world_) = {drawableWidth, drawableHeight};
+  Canvas2D::Of(world_).SetSize(drawableWidth, drawableHeight);
 
   // Text: DejaVu Sans when it is installed, the built-in font otherwise.
   std::unique_ptr<TextPainter> text;
@@ -172,7 +172,7 @@ void SdlWindow::HandleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
           int w = 0, h = 0;
           SDL_GetRendererOutputSize(renderer_, &w, &h);
-          if (w > 0 && h > 0) Screen::Of(world_) = {w, h};
+          if (w > 0 && h > 0) Canvas2D::Of(world_).SetSize(w, h);
           break;
         }
         default: break;
