@@ -199,7 +199,6 @@ bool SdlWindow::Frame() {
   lastCounter_ = counter;
   delta = std::clamp(delta, 1.0e-4f, kMaxFrameSeconds);
   world_.Step(delta);
-  if (world_.QuitRequested() && !world_.HasQuit()) world_.Quit();
   if (world_.HasQuit()) return false;
 
   {
