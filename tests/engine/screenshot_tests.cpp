@@ -16,7 +16,7 @@ namespace {
 using testsupport::ScreenshotScene;
 
 TEST(HeadlessScreenshot, ShowsTheBattlefieldUnderTheInterface) {
-  engine::World world{{}};
+  engine::World world{ScreenshotScene::Data()};
   engine::WorldScope scope{world};
   engine::HeadlessBackend backend(world, ScreenshotScene::Width, ScreenshotScene::Height);
   ScreenshotScene::Build(world);

@@ -3,15 +3,13 @@
 // slider, with the places and colours a test can look for in the picture.
 
 #include "engine/core/World.h"
-#include "engine/render/Camera.h"
 #include "engine/render/Canvas2D.h"
 #include "engine/render/Image.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/SpriteAtlas.h"
 #include "engine/render/TextMeasurer.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace testsupport {
@@ -28,25 +26,15 @@ struct ScreenshotScene {
   static constexpr float SliderValue = 0.5f;
   static inline const std::string LabelText = "Score 42";
 
-  /// The box, the camera and the atlas; the UI draw list is filled by FillCanvas.
-  static void Build(engine::World& world) {
-    engine::SpriteAtlases::Of(world).Add(*engine::SpriteAtlases::Parse(R"({"sprites": {
-        "Coin": {"shape": "circle", "color": "#ffd700", "width": 40, "height": 40},
-        "Gem": {"shape": "diamond", "color": "#00c8ff", "width": 40, "height": 40, "glyph": "+"},
-        "Button": {"shape": "roundedRect", "color": "#808080", "width": 100, "height": 40},
-        "Track": {"shape": "rect", "color": "#404040", "width": 200, "height": 10},
-        "Fill": {"shape": "rect", "color": "#00e000", "width": 200, "height": 10},
-        "Thumb": {"shape": "circle", "color": "#ffffff", "width": 16, "height": 16}}})",
-                                                                         "Screenshot", "test"));
-    auto* camera = world.CreateObject("Main Camera")->AddComponent<engine::Camera>();
-    camera->SetBackgroundColor(Background);
-    engine::SceneObject* box = world.CreateObject("Box");
-    box->GetTransform().SetPosition({0, 0, 6});
-    box->GetTransform().SetRotation(engine::Quaternion::Euler(20, 30, 0));
-    auto* renderer = box->AddComponent<engine::MeshRenderer>();
-    renderer->SetMesh(engine::Mesh::Find("box"));
-    renderer->SetColor(engine::Color::Red());
+  /// A world whose data folder holds the screenshot scene and its atlas.
+  static engine::World::Options Data() {
+    engine::World::Options options;
+    options.dataFolder = std::filesystem::path(__FILE__).parent_path() / "fixtures" / "screenshot";
+    return options;
   }
+
+  /// Loads the scene: the camera and the box from data; the UI draw list is filled by FillCanvas.
+  static void Build(engine::World& world) { ASSERT_TRUE(world.LoadSceneImmediately("Screenshot")); }
 
   static engine::DrawCommand2D Sprite(const char* name, engine::PixelRect rect) {
     engine::DrawCommand2D c;

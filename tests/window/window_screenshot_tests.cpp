@@ -34,20 +34,25 @@ engine::WindowOptions Small(bool audio) {
   return options;
 }
 
+void UseOffscreenDrivers() {
+  ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  // Software drawing all the way: the offscreen driver would otherwise load the GL stack,
+  // whose drivers leave allocations behind that the leak checker reports.
+  ::setenv("SDL_RENDER_DRIVER", "software", 1);
+  ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+}
+
 struct WindowTest : ::testing::Test {
-  WindowTest() {
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    // Software drawing all the way: the offscreen driver would otherwise load the GL stack,
-    // whose drivers leave allocations behind that the leak checker reports.
-    ::setenv("SDL_RENDER_DRIVER", "software", 1);
-    ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-  }
+  WindowTest() { UseOffscreenDrivers(); }
   engine::World world{{}};
   engine::WorldScope scope{world};
 };
 
-TEST_F(WindowTest, ShowsTheSameSceneWithItsOwnFont) {
+TEST(WindowScreenshot, ShowsTheSameSceneWithItsOwnFont) {
+  UseOffscreenDrivers();
+  engine::World world{ScreenshotScene::Data()};
+  engine::WorldScope scope{world};
   engine::WindowOptions options;
   options.width = ScreenshotScene::Width;
   options.height = ScreenshotScene::Height;
