@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <fstream>
 
 namespace engine {
@@ -19,10 +18,6 @@ std::uint8_t Channel(float value) {
 }
 
 void BlendSpanOpaque(Rgba8* p, std::size_t count, Rgba8 color) { std::fill_n(p, count, color); }
-
-std::uint8_t Mix(std::uint8_t under, std::uint8_t over, unsigned alpha) {
-  return static_cast<std::uint8_t>((under * (255u - alpha) + over * alpha + 127u) / 255u);
-}
 
 // --- PNG ------------------------------------------------------------------------------------
 // A PNG whose image data is a zlib stream of stored (uncompressed) deflate blocks: larger
@@ -93,12 +88,19 @@ void Image::BlendSpan(int x, int y, int count, Rgba8 color) {
     BlendSpanOpaque(p, static_cast<std::size_t>(count), color);
     return;
   }
-  const unsigned alpha = color.a;
-  for (; p != end; ++p) {
-    p->r = Mix(p->r, color.r, alpha);
-    p->g = Mix(p->g, color.g, alpha);
-    p->b = Mix(p->b, color.b, alpha);
-    p->a = static_cast<std::uint8_t>(alpha + (p->a * (255u - alpha) + 127u) / 255u);
+  // Over each channel of each pixel: c' = (c × (255 − a) + colour × a) / 255, rounded, with
+  // alpha's colour taken as 255 (alpha' = a + alpha × (255 − a) / 255). Every step fits 16
+  // bits, and the loop over plain bytes lets the compiler work on many channels at once.
+  const unsigned a = color.a, keep = 255u - a;
+  const std::uint16_t add[4] = {static_cast<std::uint16_t>(color.r * a + 128u), static_cast<std::uint16_t>(color.g * a + 128u),
+                                static_cast<std::uint16_t>(color.b * a + 128u), static_cast<std::uint16_t>(255u * a + 128u)};
+  auto* bytes = reinterpret_cast<std::uint8_t*>(p);
+  const std::size_t channels = static_cast<std::size_t>(end - p) * 4;
+  for (std::size_t i = 0; i < channels; i += 4) {
+    for (std::size_t c = 0; c < 4; ++c) {
+      const std::uint16_t v = static_cast<std::uint16_t>(bytes[i + c] * keep + add[c]);
+      bytes[i + c] = static_cast<std::uint8_t>((v + (v >> 8)) >> 8);
+    }
   }
 }
 
