@@ -215,6 +215,16 @@ const ClipSamples* AudioClips::Find(std::string_view name) {
 }
 
 float AudioClips::Length(std::string_view name) {
+  // Tones know their length without being made: a headless run that only asks whether a
+  // source still plays never synthesizes its music.
+  if (made_.find(name) == made_.end()) {
+    auto it = descriptions_.find(name);
+    if (it != descriptions_.end() && it->second->file.empty()) {
+      std::size_t count = 0;
+      for (const Tone& tone : it->second->tones) count += static_cast<std::size_t>(std::lround(tone.duration * ClipSamples::SampleRate));
+      return static_cast<float>(count) / ClipSamples::SampleRate;
+    }
+  }
   const ClipSamples* samples = Find(name);
   return samples ? samples->Length() : 0.0f;
 }

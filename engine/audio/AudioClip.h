@@ -53,7 +53,7 @@ class AudioClips {
  public:
   /// The samples of a clip (made or read on first use), or null for an unknown or broken clip.
   const ClipSamples* Find(std::string_view name);
-  /// Seconds a clip lasts; 0 for an unknown clip.
+  /// Seconds a clip lasts (tones are not synthesized for it); 0 for an unknown or broken clip.
   float Length(std::string_view name);
   bool Contains(std::string_view name) const { return descriptions_.count(name) > 0; }
   /// Every clip name, for the content checker.
