@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
-#include "engine/core/Log.h"
+#include "engine/io/Log.h"
 
 // The file is one JSON object:
 //   {"format": 1,

@@ -3,6 +3,7 @@
 
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
+#include "engine/math/Color.h"
 
 #include "tests/support/CallLog.h"
 

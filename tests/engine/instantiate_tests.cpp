@@ -1,9 +1,9 @@
 // Templates, instantiation, data files and scenes.
 
+#include "engine/core/DataLoader.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/core/World.h"
-#include "engine/io/DataLoader.h"
-#include "engine/io/Resources.h"
 #include "tests/engine/TestComponents.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,10 @@
 // Linear attributes: composites, staleness and DidUpdate, copies, the pool, data reading.
 
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 #include "foundation/LinearAttribute.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <string>
