@@ -23,6 +23,17 @@ bool RunsBefore(const Component* a, const Component* b) { return OrderOf(*a) < O
 
 // How many times destroy hooks that keep creating objects are followed while a scene unloads.
 constexpr int kTeardownRounds = 8;
+
+// The update loops ask for a component's memory this many entries before they call its hook:
+// the virtual call waits for the component's first bytes, and its hook reads the fields
+// behind the engine's own, so the first two cache lines are asked for.
+constexpr std::size_t kPrefetchAhead = 16;
+
+void PrefetchComponent(const Component* component) {
+  const char* bytes = reinterpret_cast<const char*>(component);
+  __builtin_prefetch(bytes);
+  __builtin_prefetch(bytes + 64);
+}
 }  // namespace
 
 // --- the update lists ---------------------------------------------------------------------------
@@ -185,18 +196,28 @@ void Lifecycle::RunStartHooks() {
 }
 
 void Lifecycle::RunUpdates(Phase phase) {
-  // Nothing joins a list during this loop (components join at the start stage), so the
-  // count is fixed; hooks that disable or destroy a component only null its entry.
-  std::vector<Component*>& live = List(phase).live;
-  const std::size_t count = live.size();
   if (phase == Phase::Update) {
-    for (std::size_t i = 0; i < count; ++i) {
-      if (Component* c = live[i]) c->OnUpdate();
-    }
+    RunHooks(List(phase).live, [](Component& c) { c.OnUpdate(); });
   } else {
-    for (std::size_t i = 0; i < count; ++i) {
-      if (Component* c = live[i]) c->OnLateUpdate();
-    }
+    RunHooks(List(phase).live, [](Component& c) { c.OnLateUpdate(); });
+  }
+}
+
+template <typename Hook>
+void Lifecycle::RunHooks(const std::vector<Component*>& live, Hook hook) {
+  // Nothing joins a list during this loop (components join at the start stage), so neither
+  // its length nor its storage changes; hooks that disable or destroy a component only null
+  // its entry, which is read afresh each time.
+  Component* const* entries = live.data();
+  const std::size_t count = live.size();
+  const std::size_t prefetched = count > kPrefetchAhead ? count - kPrefetchAhead : 0;
+  std::size_t i = 0;
+  for (; i < prefetched; ++i) {
+    PrefetchComponent(entries[i + kPrefetchAhead]);
+    if (Component* c = entries[i]) hook(*c);
+  }
+  for (; i < count; ++i) {
+    if (Component* c = entries[i]) hook(*c);
   }
 }
 

@@ -95,6 +95,8 @@ class Lifecycle {
   };
 
   UpdateList& List(Phase phase) { return lists_[phase == Phase::Update ? 0 : 1]; }
+  template <typename Hook>
+  void RunHooks(const std::vector<Component*>& live, Hook hook);
   void QueueStart(Component& component);
   void SetLive(Component& component, bool live);
   void DestroyNow(SceneObject& object);
