@@ -100,6 +100,17 @@ class EarlyRecorder : public Recorder {
   static void Reflect(engine::TypeBuilder<EarlyRecorder>& type);
 };
 
+/// Has a late update and no update of its own.
+class LateRecorder : public engine::Component {
+ public:
+  CallLog* log = nullptr;
+
+ protected:
+  void OnLateUpdate() override {
+    if (log != nullptr) log->Add(Name() + ".LateUpdate");
+  }
+};
+
 /// A component with no hooks at all.
 class Plain : public engine::Component {
  public:
