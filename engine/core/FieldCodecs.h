@@ -46,7 +46,7 @@ class LoadContext {
   const std::vector<std::string>& Errors() const { return errors_; }
   const std::string& File() const { return file_; }
 
-  /// The path of the object being read, from the file's top ("Turret/Gun").
+  /// The path of the object being read, from the file's top ("House/Door").
   const std::string& ObjectPath() const { return objectPath_; }
   /// Replaces the object path (resolving a reference recorded elsewhere).
   void SetObjectPath(std::string path) { objectPath_ = std::move(path); }

@@ -8,9 +8,9 @@
 ///
 ///     #include "engine/core/FieldCodecs.h"
 ///
-///     static engine::Registration<Turret> registration("Turret");
-///     void Turret::Reflect(engine::TypeBuilder<Turret>& type) {
-///       type.Base<Actor>().Field("gold", &Turret::gold).Method("AddNextBlock", &Turret::AddNextBlock);
+///     static engine::Registration<Door> registration("Door");
+///     void Door::Reflect(engine::TypeBuilder<Door>& type) {
+///       type.Base<Openable>().Field("openAngle", &Door::openAngle).Method("Open", &Door::Open);
 ///     }
 ///
 /// No RTTI tricks and no code generation: the registration block is all there is.
