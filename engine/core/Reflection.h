@@ -10,7 +10,7 @@
 ///
 ///     static engine::Registration<Door> registration("Door");
 ///     void Door::Reflect(engine::TypeBuilder<Door>& type) {
-///       type.Base<Openable>().Field("openAngle", &Door::openAngle).Method("Open", &Door::Open);
+///       type.Base<Switchable>().Field("openAngle", &Door::openAngle).Method("Open", &Door::Open);
 ///     }
 ///
 /// No RTTI tricks and no code generation: the registration block is all there is.

@@ -1,5 +1,7 @@
 #include "engine/core/World.h"
 
+#include "engine/io/UserData.h"
+
 namespace engine {
 namespace {
 // The world whose code is running. Per thread so that nothing leaks between test threads;
@@ -14,7 +16,9 @@ WorldScope::~WorldScope() { currentWorld = previous_; }
 
 World::World(Options options)
     : dataFolder_(std::move(options.dataFolder)),
-      preferences_(options.preferences ? std::move(options.preferences) : Preferences::InMemory()),
+      userDataFolder_(engine::UserDataFolder(options.applicationName)),
+      preferences_(options.preferences ? std::move(options.preferences)
+                                       : Preferences::OpenProfile(userDataFolder_, options.profile)),
       random_(options.seed),
       clock_(options.fixedDelta),
       resources_(*this, dataFolder_),

@@ -1,14 +1,11 @@
 #include "engine/io/Preferences.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "engine/io/AtomicFile.h"
 #include "engine/io/Log.h"
+#include "engine/io/UserData.h"
 
 // The file is one JSON object:
 //   {"format": 1,
@@ -17,6 +14,13 @@
 // JSON text must be UTF-8, but a value is any byte string. Entries whose key or value is not
 // valid UTF-8 therefore go, hex-encoded, into "hexEntries" (written only when there are any);
 // everything else stays readable in "values".
+//
+// Saving, when several processes share one profile: each save writes the file atomically
+// (AtomicFile.h: a temporary file of its own, flushed, renamed over the file, the folder
+// flushed) while holding an advisory lock on `<file>.lock`. A reader therefore always finds a
+// whole file (the old one or a new one, never one being written), saves happen one at a time
+// and the last one to finish wins. Because temporary files exist only under the lock, one
+// found while holding it was left by a save that died; it is removed.
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -25,8 +29,11 @@ using Json = nlohmann::json;
 namespace {
 constexpr int kFormat = 1;
 constexpr const char* kFileName = "preferences.json";
+// Far beyond what a game keeps in its preferences; a larger file is not read into memory.
+constexpr std::size_t kMaxFileBytes = 16 * 1024 * 1024;
+constexpr std::string_view kHexDigits = "0123456789abcdef";
 
-std::string ErrnoText() { return std::error_code(errno, std::generic_category()).message(); }
+using Values = std::map<std::string, std::string, std::less<>>;
 
 // Strict UTF-8 as JSON writers check it: no overlong forms, no surrogates, nothing past U+10FFFF.
 bool IsValidUtf8(std::string_view text) {
@@ -63,13 +70,12 @@ bool IsValidUtf8(std::string_view text) {
 }
 
 std::string ToHex(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
   std::string hex;
   hex.reserve(bytes.size() * 2);
   for (char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
-    hex += kDigits[b >> 4];
-    hex += kDigits[b & 0x0f];
+    hex += kHexDigits[b >> 4];
+    hex += kHexDigits[b & 0x0f];
   }
   return hex;
 }
@@ -93,7 +99,7 @@ std::optional<std::string> FromHex(std::string_view hex) {
   return bytes;
 }
 
-std::string Serialize(const std::map<std::string, std::string, std::less<>>& values) {
+std::string Serialize(const Values& values) {
   Json plain = Json::object();
   Json hexEntries = Json::array();
   for (const auto& [key, value] : values) {
@@ -109,7 +115,7 @@ std::string Serialize(const std::map<std::string, std::string, std::less<>>& val
 }
 
 // Fills `out` from the parsed file; on a shape error returns a description of it.
-std::optional<std::string> Deserialize(const Json& root, std::map<std::string, std::string, std::less<>>& out) {
+std::optional<std::string> Deserialize(const Json& root, Values& out) {
   if (!root.is_object()) return "the top level is not an object";
   const auto format = root.find("format");
   if (format == root.end() || !format->is_number_integer() || format->get<int64_t>() != kFormat) {
@@ -136,73 +142,42 @@ std::optional<std::string> Deserialize(const Json& root, std::map<std::string, s
   return std::nullopt;
 }
 
-// Whole file through POSIX calls: unlike iostreams, they tell a directory or an I/O error
-// apart from an empty file.
-std::optional<std::string> ReadFile(const fs::path& file, std::string& error) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = ErrnoText();
+// The values in `file`, or nothing with `problem` saying why the file cannot be used;
+// `missing` tells a fresh install (no file at all) from a broken file.
+std::optional<Values> ReadValues(const fs::path& file, std::string& problem, bool& missing) {
+  FileRead read = ReadWholeFile(file, kMaxFileBytes);
+  missing = read.missing;
+  if (!read.text) {
+    problem = std::move(read.problem);
     return std::nullopt;
   }
-  std::string text;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = ErrnoText();
-      ::close(fd);
-      return std::nullopt;
-    }
-    text.append(buffer, static_cast<size_t>(n));
+  const Json root = Json::parse(*read.text, nullptr, /*allow_exceptions=*/false);
+  if (root.is_discarded()) {
+    problem = "it is not valid JSON";
+    return std::nullopt;
   }
-  ::close(fd);
-  return text;
+  Values values;
+  if (auto shapeProblem = Deserialize(root, values)) {
+    problem = std::move(*shapeProblem);
+    return std::nullopt;
+  }
+  return values;
 }
 
-// Writes and fsyncs a new `file`, so that after the rename the new contents survive a power
-// cut. Whatever a crash left under that name is removed first: opening it with O_EXCL then
-// guarantees the bytes go into a fresh file and never through a stray link.
-bool WriteFileDurably(const fs::path& file, std::string_view text, std::string& error) {
-  std::error_code ignored;
-  fs::remove(file, ignored);
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = ErrnoText();
-    return false;
+// The advisory lock every process takes on `<file>.lock` while it changes the profile's
+// files. Without it (a read-only folder, say) the store goes on: the rename still keeps
+// every reader's view whole; only the order of simultaneous saves is left to chance, and
+// leftover temporary files stay.
+class ProfileLock {
+ public:
+  explicit ProfileLock(const fs::path& file) : lock_(fs::path(file) += ".lock") {
+    if (!lock_.Held()) Log::Warning("Could not lock the preferences: {}; going on without the lock", lock_.Error());
   }
-  size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = ErrnoText();
-      ::close(fd);
-      return false;
-    }
-    written += static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0) {
-    error = ErrnoText();
-    ::close(fd);
-    return false;
-  }
-  // close can report a delayed write error (on network file systems, for instance).
-  if (::close(fd) != 0) {
-    error = ErrnoText();
-    return false;
-  }
-  return true;
-}
+  bool Held() const { return lock_.Held(); }
 
-// Makes the rename itself durable. Failing here leaves a complete file in place, so it is
-// only worth a warning.
-void SyncFolder(const fs::path& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0 || ::fsync(fd) != 0) Log::Warning("Could not flush folder '{}': {}", folder.string(), ErrnoText());
-  if (fd >= 0) ::close(fd);
-}
+ private:
+  FileLock lock_;
+};
 
 // `<file>.corrupt`, or `<file>.corrupt.2`, .3... when earlier copies exist: an earlier corrupt
 // copy may be the only trace of lost progress, so it is never replaced.
@@ -219,22 +194,6 @@ std::optional<fs::path> FreeAsideName(const fs::path& file) {
   return std::nullopt;
 }
 
-bool IsPlainFolderName(std::string_view name) {
-  // A backslash is an ordinary character here, but refusing it keeps the rule the same
-  // everywhere a profile folder might be made.
-  constexpr std::string_view kSeparatorsAndNul("/\\\0", 3);
-  return !name.empty() && name != "." && name != ".." && name.find_first_of(kSeparatorsAndNul) == std::string_view::npos;
-}
-
-fs::path UserDataFolder() {
-  // Relative values are invalid by the XDG rules and must be ignored.
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && fs::path(xdg).is_absolute()) return xdg;
-  if (const char* home = std::getenv("HOME"); home != nullptr && fs::path(home).is_absolute()) {
-    return fs::path(home) / ".local" / "share";
-  }
-  Log::Warning("Neither XDG_DATA_HOME nor HOME is an absolute path; keeping preferences under the working folder");
-  return fs::path(".local") / "share";
-}
 }  // namespace
 
 std::unique_ptr<Preferences> Preferences::InMemory() {
@@ -248,16 +207,23 @@ std::unique_ptr<Preferences> Preferences::OpenFile(fs::path file) {
   return preferences;
 }
 
-fs::path Preferences::ProfileFolder(std::string_view profile) {
+std::unique_ptr<Preferences> Preferences::OpenProfile(const fs::path& userDataFolder, std::string_view profile) {
+  if (userDataFolder.empty()) return InMemory();
+  return OpenFile(ProfileFile(userDataFolder, profile));
+}
+
+fs::path Preferences::ProfileFolder(const fs::path& userDataFolder, std::string_view profile) {
   std::string_view name = profile;
   if (!IsPlainFolderName(name)) {
     Log::Warning("Profile name '{}' is not a plain folder name; using the profile 'default'", profile);
     name = "default";
   }
-  return UserDataFolder() / "velmorra" / name;
+  return userDataFolder / name;
 }
 
-fs::path Preferences::ProfileFile(std::string_view profile) { return ProfileFolder(profile) / kFileName; }
+fs::path Preferences::ProfileFile(const fs::path& userDataFolder, std::string_view profile) {
+  return ProfileFolder(userDataFolder, profile) / kFileName;
+}
 
 std::string Preferences::GetString(std::string_view key, std::string_view fallback) const {
   const auto it = values_.find(key);
@@ -289,26 +255,22 @@ void Preferences::DeleteKey(std::string_view key) {
 void Preferences::DeleteAll() { values_.clear(); }
 
 void Preferences::Load() {
-  std::error_code ec;
-  if (!fs::exists(file_, ec) && !ec) return;  // a fresh install
-
-  std::string error;
-  const std::optional<std::string> text = ReadFile(file_, error);
-  if (!text) {
-    MoveCorruptFileAside("it cannot be read: " + error);
+  std::string problem;
+  bool missing = false;
+  if (auto values = ReadValues(file_, problem, missing)) {
+    values_ = std::move(*values);
     return;
   }
-  const Json root = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
-  if (root.is_discarded()) {
-    MoveCorruptFileAside("it is not valid JSON");
+  if (missing) return;  // a fresh install
+  // Before moving the file aside, look again under the lock: another process may have saved
+  // a good file since, and under the lock nobody replaces it while it is moved.
+  const ProfileLock lock(file_);
+  if (auto values = ReadValues(file_, problem, missing)) {
+    values_ = std::move(*values);
     return;
   }
-  std::map<std::string, std::string, std::less<>> loaded;
-  if (const auto problem = Deserialize(root, loaded)) {
-    MoveCorruptFileAside(*problem);
-    return;
-  }
-  values_ = std::move(loaded);
+  if (missing) return;
+  MoveCorruptFileAside(problem);
 }
 
 bool Preferences::MoveCorruptFileAside(std::string_view reason) {
@@ -334,21 +296,19 @@ bool Preferences::Save() {
     Log::Error("Cannot save preferences: the store has no file");
     return false;
   }
-  if (corruptFileInPlace_) {
-    std::error_code ec;
-    const bool stillThere = fs::exists(file_, ec) || ec;
-    if (stillThere && !MoveCorruptFileAside("found when the store was opened")) {
-      Log::Error("Preferences not saved to '{}': the corrupt file there could not be moved aside", file_.string());
-      return false;
-    }
-    corruptFileInPlace_ = false;
-  }
 
   std::string text;
   try {
     text = Serialize(values_);
   } catch (const Json::exception& e) {
     Log::Error("Preferences not saved to '{}': {}", file_.string(), e.what());
+    return false;
+  }
+
+  // A file that big would be refused when read back; the previous one is better kept.
+  if (text.size() > kMaxFileBytes) {
+    Log::Error("Preferences not saved to '{}': they take {} bytes, more than the {} a preferences file may hold",
+               file_.string(), text.size(), kMaxFileBytes);
     return false;
   }
 
@@ -360,27 +320,27 @@ bool Preferences::Save() {
     return false;
   }
 
-  fs::path temporary = file_;
-  temporary += ".tmp";
-  std::string error;
-  if (!WriteFileDurably(temporary, text, error)) {
-    Log::Error("Preferences not saved: cannot write '{}': {}", temporary.string(), error);
-    fs::remove(temporary, ec);
-    return false;
+  const ProfileLock lock(file_);
+  if (lock.Held()) RemoveLeftoverTemporaries(folder, file_.filename().string());
+  if (corruptFileInPlace_) {
+    const bool stillThere = fs::exists(file_, ec) || ec;
+    if (stillThere && !MoveCorruptFileAside("found when the store was opened")) {
+      Log::Error("Preferences not saved to '{}': the corrupt file there could not be moved aside", file_.string());
+      return false;
+    }
+    corruptFileInPlace_ = false;
   }
-  if (interruptNextSave_) {
-    interruptNextSave_ = false;
+
+  const bool interrupt = std::exchange(interruptNextSave_, false);
+  const FileWrite write = WriteFileAtomically(file_, text, interrupt ? Placement::LeaveTemporary : Placement::Replace);
+  if (write.outcome == FileWrite::Outcome::TemporaryLeft) {
     Log::Warning("Preferences save to '{}' interrupted before the rename (test seam)", file_.string());
     return false;
   }
-  fs::rename(temporary, file_, ec);
-  if (ec) {
-    Log::Error("Preferences not saved: cannot rename '{}' to '{}': {}", temporary.string(), file_.string(),
-               ec.message());
-    fs::remove(temporary, ec);
+  if (!write.Placed()) {
+    Log::Error("Preferences not saved: {}", write.error);
     return false;
   }
-  SyncFolder(folder);
   return true;
 }
 

@@ -1,17 +1,15 @@
 #pragma once
-// Data folders for the engine tests: the checked-in fixture folder, and temporary folders that
-// a test fills with the files it needs.
+// Data folders for the engine tests: the checked-in fixture folder, and the files a test
+// writes into a scratch folder of its own (tests/support/Files.h).
 
 #include "engine/core/World.h"
 #include "tests/support/CallLog.h"
+#include "tests/support/Files.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <string_view>
 
 namespace enginetest {
 
@@ -33,32 +31,11 @@ struct FixtureWorldTest : ::testing::Test {
   engine::WorldScope scope{world};
 };
 
-/// A folder of its own under the system's temporary folder, removed with everything in it.
-class TemporaryFolder {
- public:
-  explicit TemporaryFolder(std::string_view purpose)
-      : path_(std::filesystem::temp_directory_path() /
-              ("velmorra-" + std::string(purpose) + "-" + std::to_string(::getpid()))) {
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TemporaryFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-  const std::filesystem::path& Path() const { return path_; }
-  /// Writes `bytes` to the file at `relative`, creating its folders.
-  void Write(const std::filesystem::path& relative, std::string_view bytes) const {
-    std::filesystem::create_directories((path_ / relative).parent_path());
-    std::ofstream out(path_ / relative, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
-
- private:
-  std::filesystem::path path_;
-};
+/// Writes `bytes` to the file at `relative` below `folder`, creating its folders.
+inline void WriteDataFile(const std::filesystem::path& folder, const std::filesystem::path& relative,
+                          const std::string& bytes) {
+  std::filesystem::create_directories((folder / relative).parent_path());
+  testsupport::WriteBytes(folder / relative, bytes);
+}
 
 }  // namespace enginetest

@@ -2,12 +2,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "tests/support/NamedCase.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-#include <ostream>
 #include <string>
 
 namespace {
@@ -18,14 +18,11 @@ engine::World::Options FramesOf(float seconds) {
   return options;
 }
 
-struct FixedDeltaCase {
-  const char* name;
+struct FixedDeltaCase : testsupport::NamedCase {
   float given;
   float used;
   bool warned;
 };
-
-void PrintTo(const FixedDeltaCase& c, std::ostream* out) { *out << c.name; }
 
 class FixedDeltaTest : public ::testing::TestWithParam<FixedDeltaCase> {};
 
@@ -46,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FixedDeltaCase{"Negative", -0.5f, 1.0f / 60.0f, true},
                       FixedDeltaCase{"NotANumber", std::numeric_limits<float>::quiet_NaN(), 1.0f / 60.0f, true},
                       FixedDeltaCase{"Infinite", std::numeric_limits<float>::infinity(), 1.0f / 60.0f, true}),
-    [](const ::testing::TestParamInfo<FixedDeltaCase>& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST(Clock, FramesAdvanceScaledAndRealTime) {
   engine::World world(FramesOf(0.1f));

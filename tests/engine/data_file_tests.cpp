@@ -1,19 +1,18 @@
 // Data documents (io/DataFile): read strictly, or refused whole with what is wrong and where.
 
 #include "engine/io/DataFile.h"
+#include "tests/support/NamedCase.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <ostream>
 #include <string>
 
 namespace {
 
 using namespace std::string_literals;
 
-struct DocumentCase {
-  const char* name;
+struct DocumentCase : testsupport::NamedCase {
   std::string text;
   const char* error;  // a fragment of the error; null when the document is fine
 };
@@ -37,8 +36,6 @@ const DocumentCase kDocuments[] = {
     {"NothingAtAll", "", "not valid JSON"},
 };
 
-void PrintTo(const DocumentCase& c, std::ostream* out) { *out << c.name; }
-
 class DataDocumentTest : public ::testing::TestWithParam<DocumentCase> {};
 
 TEST_P(DataDocumentTest, IsReadWholeOrRefusedWithWhatAndWhere) {
@@ -56,8 +53,7 @@ TEST_P(DataDocumentTest, IsReadWholeOrRefusedWithWhatAndWhere) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, DataDocumentTest, ::testing::ValuesIn(kDocuments),
-                         [](const ::testing::TestParamInfo<DocumentCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Documents, DataDocumentTest, ::testing::ValuesIn(kDocuments), testsupport::CaseName());
 
 TEST(DataDocuments, DeepNestingNeedsNoDeepStack) {
   // The reader builds the document without recursion, however deep the file nests.

@@ -129,10 +129,10 @@ TEST_F(TemplateTest, UnreadableDocumentsAreDataErrorsThatNameTheFile) {
 }
 
 TEST(DataFiles, FilesWithANulByteAreRefusedNotReadInPart) {
-  enginetest::TemporaryFolder data("nul-data");
-  data.Write("scenes/index.json", R"(["Boot"])");
-  data.Write("scenes/Boot.json", "[{\"name\":\"Boot Thing\"}]\0[{\"name\":\"Hidden\"}]"s);
-  data.Write("resources/Prefabs/Truncated.json", "{\"name\":\"Truncated\"}\0garbage"s);
+  testsupport::ScratchFolder data("velmorra-nul-data");
+  enginetest::WriteDataFile(data.Path(), "scenes/index.json", R"(["Boot"])");
+  enginetest::WriteDataFile(data.Path(), "scenes/Boot.json", "[{\"name\":\"Boot Thing\"}]\0[{\"name\":\"Hidden\"}]"s);
+  enginetest::WriteDataFile(data.Path(), "resources/Prefabs/Truncated.json", "{\"name\":\"Truncated\"}\0garbage"s);
   engine::World::Options options;
   options.dataFolder = data.Path();
   engine::World world(std::move(options));

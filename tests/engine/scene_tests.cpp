@@ -149,11 +149,11 @@ TEST_F(SceneTest, AnAsyncLoadAskedForWhileASceneLoadsCompletesInTheNextFrame) {
 
 
 TEST(SceneTable, NamesThatCouldLeaveTheScenesFolderAreRefused) {
-  enginetest::TemporaryFolder folder("scene-table");
-  folder.Write("data/scenes/index.json", R"(["Boot", "../../outside", "Menus/../../../outside", "/tmp/outside", "Menus/Main"])");
-  folder.Write("data/scenes/Boot.json", R"([{"name":"Boot Thing"}])");
-  folder.Write("data/scenes/Menus/Main.json", R"([{"name":"Main Menu"}])");
-  folder.Write("outside.json", R"([{"name":"Intruder"}])");
+  testsupport::ScratchFolder folder("velmorra-scene-table");
+  enginetest::WriteDataFile(folder.Path(), "data/scenes/index.json", R"(["Boot", "../../outside", "Menus/../../../outside", "/tmp/outside", "Menus/Main"])");
+  enginetest::WriteDataFile(folder.Path(), "data/scenes/Boot.json", R"([{"name":"Boot Thing"}])");
+  enginetest::WriteDataFile(folder.Path(), "data/scenes/Menus/Main.json", R"([{"name":"Main Menu"}])");
+  enginetest::WriteDataFile(folder.Path(), "outside.json", R"([{"name":"Intruder"}])");
   engine::LogCapture capture;
   engine::World::Options options;
   options.dataFolder = folder.Path() / "data";
@@ -180,9 +180,9 @@ TEST(SceneTable, NamesThatCouldLeaveTheScenesFolderAreRefused) {
 }
 
 TEST(SceneTable, ABootSceneWithARefusedNameDoesNotBoot) {
-  enginetest::TemporaryFolder folder("boot-table");
-  folder.Write("data/scenes/index.json", R"(["../Boot"])");
-  folder.Write("data/Boot.json", R"([{"name":"Intruder"}])");
+  testsupport::ScratchFolder folder("velmorra-boot-table");
+  enginetest::WriteDataFile(folder.Path(), "data/scenes/index.json", R"(["../Boot"])");
+  enginetest::WriteDataFile(folder.Path(), "data/Boot.json", R"([{"name":"Intruder"}])");
   engine::LogCapture capture;
   engine::World::Options options;
   options.dataFolder = folder.Path() / "data";
