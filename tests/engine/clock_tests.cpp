@@ -38,11 +38,11 @@ TEST_P(FixedDeltaTest, IsAPositiveNumber) {
 
 INSTANTIATE_TEST_SUITE_P(
     Clock, FixedDeltaTest,
-    ::testing::Values(FixedDeltaCase{"AQuarterSecond", 0.25f, 0.25f, false},
-                      FixedDeltaCase{"Zero", 0.0f, 1.0f / 60.0f, true},
-                      FixedDeltaCase{"Negative", -0.5f, 1.0f / 60.0f, true},
-                      FixedDeltaCase{"NotANumber", std::numeric_limits<float>::quiet_NaN(), 1.0f / 60.0f, true},
-                      FixedDeltaCase{"Infinite", std::numeric_limits<float>::infinity(), 1.0f / 60.0f, true}),
+    ::testing::Values(FixedDeltaCase{{"AQuarterSecond"}, 0.25f, 0.25f, false},
+                      FixedDeltaCase{{"Zero"}, 0.0f, 1.0f / 60.0f, true},
+                      FixedDeltaCase{{"Negative"}, -0.5f, 1.0f / 60.0f, true},
+                      FixedDeltaCase{{"NotANumber"}, std::numeric_limits<float>::quiet_NaN(), 1.0f / 60.0f, true},
+                      FixedDeltaCase{{"Infinite"}, std::numeric_limits<float>::infinity(), 1.0f / 60.0f, true}),
     testsupport::CaseName());
 
 TEST(Clock, FramesAdvanceScaledAndRealTime) {

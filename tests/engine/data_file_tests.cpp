@@ -18,22 +18,22 @@ struct DocumentCase : testsupport::NamedCase {
 };
 
 const DocumentCase kDocuments[] = {
-    {"AnObjectWithChildren", R"({"name":"A","children":[{"name":"B"},{"name":"C"}]})", nullptr},
-    {"TheSameKeyInTwoObjects", R"([{"name":"A"},{"name":"B"}])", nullptr},
+    {{"AnObjectWithChildren"}, R"({"name":"A","children":[{"name":"B"},{"name":"C"}]})", nullptr},
+    {{"TheSameKeyInTwoObjects"}, R"([{"name":"A"},{"name":"B"}])", nullptr},
     // The parser takes a NUL for the end of the input: without the check the part before it
     // would be read as if it were the whole file.
-    {"NulByteAfterTheDocument", "{\"name\":\"A\"}\0{\"name\":\"B\"}"s, "holds a NUL byte (at byte 12)"},
-    {"NulByteInsideAText", "{\"name\":\"A\0B\"}"s, "holds a NUL byte (at byte 10)"},
+    {{"NulByteAfterTheDocument"}, "{\"name\":\"A\"}\0{\"name\":\"B\"}"s, "holds a NUL byte (at byte 12)"},
+    {{"NulByteInsideAText"}, "{\"name\":\"A\0B\"}"s, "holds a NUL byte (at byte 10)"},
     // The parser keeps the last of two values of a key; the first must not vanish unnoticed.
-    {"RepeatedKeyAtTheTop", R"({"name":"A","name":"B"})", "the key \"name\" appears twice in the top object"},
-    {"RepeatedKeyInAComponent", R"({"name":"A","components":[{"type":"T","number":1,"number":2}]})",
+    {{"RepeatedKeyAtTheTop"}, R"({"name":"A","name":"B"})", "the key \"name\" appears twice in the top object"},
+    {{"RepeatedKeyInAComponent"}, R"({"name":"A","components":[{"type":"T","number":1,"number":2}]})",
      "the key \"number\" appears twice in the object at /components/0"},
-    {"RepeatedKeyDeepInside", R"({"children":[{"name":"B"},{"name":"C","transform":{"scale":1,"scale":2}}]})",
+    {{"RepeatedKeyDeepInside"}, R"({"children":[{"name":"B"},{"name":"C","transform":{"scale":1,"scale":2}}]})",
      "the key \"scale\" appears twice in the object at /children/1/transform"},
-    {"RepeatedObjectKey", R"({"objects":[],"objects":[{"name":"A"}]})", "the key \"objects\" appears twice"},
-    {"UnfinishedObject", R"({"name":"A",)", "not valid JSON: parse error at line 1, column 13"},
-    {"TextAfterTheDocument", R"({"name":"A"} and more)", "not valid JSON"},
-    {"NothingAtAll", "", "not valid JSON"},
+    {{"RepeatedObjectKey"}, R"({"objects":[],"objects":[{"name":"A"}]})", "the key \"objects\" appears twice"},
+    {{"UnfinishedObject"}, R"({"name":"A",)", "not valid JSON: parse error at line 1, column 13"},
+    {{"TextAfterTheDocument"}, R"({"name":"A"} and more)", "not valid JSON"},
+    {{"NothingAtAll"}, "", "not valid JSON"},
 };
 
 class DataDocumentTest : public ::testing::TestWithParam<DocumentCase> {};
