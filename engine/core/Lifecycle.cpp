@@ -195,14 +195,6 @@ void Lifecycle::RunStartHooks() {
   }
 }
 
-void Lifecycle::RunUpdates(Phase phase) {
-  if (phase == Phase::Update) {
-    RunHooks(List(phase).live, [](Component& c) { c.OnUpdate(); });
-  } else {
-    RunHooks(List(phase).live, [](Component& c) { c.OnLateUpdate(); });
-  }
-}
-
 template <typename Hook>
 void Lifecycle::RunHooks(const std::vector<Component*>& live, Hook hook) {
   // Nothing joins a list during this loop (components join at the start stage), so neither
@@ -218,6 +210,14 @@ void Lifecycle::RunHooks(const std::vector<Component*>& live, Hook hook) {
   }
   for (; i < count; ++i) {
     if (Component* c = entries[i]) hook(*c);
+  }
+}
+
+void Lifecycle::RunUpdates(Phase phase) {
+  if (phase == Phase::Update) {
+    RunHooks(List(phase).live, [](Component& c) { c.OnUpdate(); });
+  } else {
+    RunHooks(List(phase).live, [](Component& c) { c.OnLateUpdate(); });
   }
 }
 
