@@ -11,8 +11,8 @@
 ///         : public BattlefieldViewConfig<Ability, AbilitySoundComponent, AbilitySoundConfig> {};
 
 #include "engine/core/Component.h"
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/Object.h"
-#include "engine/core/Reflection.h"
 #include "engine/core/SceneObject.h"
 #include "foundation/ChildComponentList.h"
 

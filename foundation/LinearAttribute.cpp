@@ -1,5 +1,7 @@
 #include "foundation/LinearAttribute.h"
 
+#include "engine/core/FieldCodecs.h"
+
 #include <cmath>
 
 namespace velmorra {

@@ -1,5 +1,6 @@
 #include "foundation/SelfDistructSceneObject.h"
 
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 

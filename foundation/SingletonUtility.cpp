@@ -1,6 +1,6 @@
 #include "foundation/SingletonUtility.h"
 
-#include "engine/io/Resources.h"
+#include "engine/core/Resources.h"
 
 namespace velmorra {
 

@@ -1,5 +1,6 @@
 #include "foundation/TransformHierarchyFacade.h"
 
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"

@@ -6,7 +6,7 @@
 #include "battle/abilities/AbilityCooldownContext.h"
 #include "battle/abilities/AbilityCooldownExpirationHandler.h"
 #include "battle/model/CombatStat.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace velmorra {
 

@@ -3,7 +3,7 @@
 #include "battle/abilities/Ability.h"
 #include "battle/abilities/AbilityActivationContext.h"
 #include "battle/model/Actor.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace velmorra {
 

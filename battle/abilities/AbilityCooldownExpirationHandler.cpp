@@ -4,7 +4,7 @@
 #include "battle/abilities/AbilityCooldownContext.h"
 #include "battle/model/CombatActor.h"
 #include "battle/modifiers/AbilityActivationModifier.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace velmorra {
 

@@ -7,7 +7,7 @@
 #include "battle/model/CombatStat.h"
 #include "battle/model/CombatStatUtils.h"
 #include "battle/model/IFoundationVisitor.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/World.h"
 #include "foundation/LinearAttribute.h"
 

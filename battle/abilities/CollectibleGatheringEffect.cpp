@@ -6,7 +6,7 @@
 #include "battle/abilities/TargetingPolicy.h"
 #include "battle/model/Collectible.h"
 #include "battle/model/CombatActor.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/World.h"
 
 namespace velmorra {

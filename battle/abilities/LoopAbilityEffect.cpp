@@ -2,7 +2,7 @@
 
 #include "battle/abilities/AbilityActivationContext.h"
 #include "battle/abilities/AbilityEffectContext.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace velmorra {
 

@@ -7,7 +7,7 @@
 #include "battle/model/ICombatZone.h"
 #include "battle/modifiers/Modifier.h"
 #include "battle/modifiers/ModifierContext.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace velmorra {
 

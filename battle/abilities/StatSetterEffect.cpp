@@ -5,7 +5,7 @@
 #include "battle/model/CombatActor.h"
 #include "battle/model/CombatStat.h"
 #include "battle/model/ICombatZone.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 #include "foundation/LinearAttribute.h"
 
 #include <cmath>

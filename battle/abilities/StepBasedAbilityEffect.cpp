@@ -4,7 +4,7 @@
 #include "battle/abilities/AbilityEffectContext.h"
 #include "battle/abilities/TargetingPolicy.h"
 #include "battle/model/CombatActor.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include "battle/abilities/SelfTargetingPolicy.h"
 #include "battle/model/CombatActor.h"
 #include "battle/model/ICombatZone.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/World.h"
 
 #include <algorithm>

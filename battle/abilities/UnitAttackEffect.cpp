@@ -7,7 +7,7 @@
 #include "battle/model/CombatActor.h"
 #include "battle/model/CombatDamage.h"
 #include "battle/model/IFoundationVisitor.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace velmorra {
 

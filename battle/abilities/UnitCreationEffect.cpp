@@ -6,7 +6,7 @@
 #include "battle/model/ICombatZone.h"
 #include "battle/model/IFoundationVisitor.h"
 #include "battle/model/Unit.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/World.h"
 
 namespace velmorra {

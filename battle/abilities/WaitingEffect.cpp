@@ -3,7 +3,7 @@
 #include "battle/abilities/AbilityActivationContext.h"
 #include "battle/abilities/AbilityEffectContext.h"
 #include "battle/modifiers/Modifier.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 
 #include <algorithm>
 

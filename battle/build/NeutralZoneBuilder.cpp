@@ -3,7 +3,7 @@
 #include "battle/model/Actor.h"
 #include "battle/model/NeutralZone.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 

@@ -4,7 +4,7 @@
 #include "battle/model/Turret.h"
 #include "foundation/EventUtilities.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 

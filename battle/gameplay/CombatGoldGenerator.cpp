@@ -4,7 +4,7 @@
 #include "battle/model/Team.h"
 #include "battle/model/Turret.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 
 #include <algorithm>
 #include <cstdint>

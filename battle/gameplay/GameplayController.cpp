@@ -14,8 +14,8 @@
 #include "foundation/EventUtilities.h"
 #include "foundation/NotificationCenter.h"
 
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/Log.h"
-#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 
 #include <algorithm>

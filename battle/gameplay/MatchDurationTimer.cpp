@@ -1,6 +1,6 @@
 #include "battle/gameplay/MatchDurationTimer.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/World.h"
 
 namespace velmorra {

@@ -5,7 +5,7 @@
 #include "battle/model/Team.h"
 #include "battle/model/Turret.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 #include "engine/math/Mathf.h"
 
 #include <limits>

@@ -3,7 +3,7 @@
 #include "battle/abilities/Ability.h"
 #include "battle/model/Turret.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace velmorra {
 

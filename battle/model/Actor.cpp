@@ -13,7 +13,7 @@
 #include "foundation/LinearAttribute.h"
 #include "foundation/NotificationCenter.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/World.h"
 
 #include <algorithm>

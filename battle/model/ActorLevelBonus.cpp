@@ -4,7 +4,7 @@
 #include "battle/model/CombatActor.h"
 #include "battle/model/CombatStat.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace velmorra {
 

@@ -6,7 +6,7 @@
 #include "battle/modifiers/ModifierContext.h"
 #include "foundation/EventUtilities.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/SceneObject.h"
 
 #include <algorithm>

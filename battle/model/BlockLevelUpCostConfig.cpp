@@ -3,8 +3,8 @@
 #include "battle/model/Block.h"
 #include "foundation/LinearAttribute.h"
 
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/Log.h"
-#include "engine/core/Reflection.h"
 #include "engine/math/Mathf.h"
 
 #include <limits>

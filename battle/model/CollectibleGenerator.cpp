@@ -3,6 +3,7 @@
 #include "battle/model/Collectible.h"
 #include "battle/model/ICombatZone.h"
 
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 

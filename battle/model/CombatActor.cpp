@@ -4,7 +4,7 @@
 #include "foundation/EventUtilities.h"
 #include "foundation/LinearAttribute.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace velmorra {
 

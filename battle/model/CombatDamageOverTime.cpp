@@ -4,7 +4,7 @@
 #include "battle/modifiers/DamageOverTimeModifier.h"
 #include "battle/modifiers/ModifierContext.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace velmorra {
 

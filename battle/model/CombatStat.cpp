@@ -1,6 +1,6 @@
 #include "battle/model/CombatStat.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace velmorra {
 

@@ -6,7 +6,7 @@
 #include "battle/model/Unit.h"
 #include "foundation/LinearAttribute.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace velmorra {
 

@@ -2,7 +2,7 @@
 
 #include "battle/model/Actor.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace velmorra {
 

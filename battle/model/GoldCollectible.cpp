@@ -2,8 +2,8 @@
 
 #include "battle/model/Turret.h"
 
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/Log.h"
-#include "engine/core/Reflection.h"
 #include "engine/math/Mathf.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "battle/model/CombatActor.h"
 #include "foundation/EventUtilities.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "battle/model/Turret.h"
 #include "foundation/EventUtilities.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 
 #include <algorithm>
 

@@ -12,7 +12,7 @@
 #include "foundation/EventUtilities.h"
 #include "foundation/LinearAttribute.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/SceneObject.h"
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 
 #include "battle/model/CombatStat.h"
 
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/World.h"
 #include "engine/math/Guid.h"
 

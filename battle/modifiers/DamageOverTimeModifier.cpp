@@ -5,7 +5,7 @@
 #include "battle/model/CombatStatUtils.h"
 #include "foundation/LinearAttribute.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace velmorra {
 

@@ -3,8 +3,8 @@
 #include "battle/gameplay/CombatGoldContext.h"
 #include "battle/model/Actor.h"
 
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/Log.h"
-#include "engine/core/Reflection.h"
 #include "engine/math/Mathf.h"
 
 namespace velmorra {

@@ -3,7 +3,7 @@
 #include "battle/model/CombatActor.h"
 #include "foundation/LinearAttribute.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace velmorra {
 

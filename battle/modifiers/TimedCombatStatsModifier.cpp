@@ -1,11 +1,11 @@
 #include "battle/modifiers/TimedCombatStatsModifier.h"
 
-#include "battle/model/CombatActor.h"
-#include "battle/model/CombatStat.h"
 #include "battle/gameplay/GameplayController.h"
 #include "battle/gameplay/MatchDurationTimer.h"
+#include "battle/model/CombatActor.h"
+#include "battle/model/CombatStat.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace velmorra {
 

@@ -4,7 +4,7 @@
 #include "battle/model/CombatStat.h"
 #include "battle/model/CombatStatUtils.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 
 #include <algorithm>
 

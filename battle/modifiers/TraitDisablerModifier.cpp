@@ -3,7 +3,7 @@
 #include "battle/model/CombatActor.h"
 #include "battle/modifiers/ModifierContext.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 /// noise, or a WAV file, so the game needs no sound files of its own. Fields of type AudioClip
 /// are written in data as the clip's name.
 
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 
 #include <filesystem>
 #include <map>

@@ -1,5 +1,6 @@
 #include "engine/core/Component.h"
 
+#include "engine/core/Lifecycle.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -15,8 +16,8 @@ Component::~Component() = default;
 const std::string& Component::Name() const { return owner_->Name(); }
 Transform& Component::GetTransform() const { return owner_->GetTransform(); }
 
-void Component::OnUpdate() { noUpdate_ = true; }
-void Component::OnLateUpdate() { noLateUpdate_ = true; }
+void Component::OnUpdate() { owner_->GetLifecycle().DropHook(*this, Lifecycle::Phase::Update); }
+void Component::OnLateUpdate() { owner_->GetLifecycle().DropHook(*this, Lifecycle::Phase::LateUpdate); }
 
 bool Component::IsActiveAndEnabled() const { return enabled_ && owner_->ActiveInHierarchy(); }
 
@@ -25,9 +26,9 @@ void Component::SetEnabled(bool enabled) {
   enabled_ = enabled;
   if (!owner_->ActiveInHierarchy() || !created_) return;
   if (enabled) {
-    owner_->ActivateComponent(*this);
+    owner_->GetLifecycle().Enable(*this);
   } else {
-    owner_->DeactivateComponent(*this);
+    owner_->GetLifecycle().Disable(*this);
   }
 }
 

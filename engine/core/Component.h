@@ -13,7 +13,8 @@
 /// - OnSceneLoaded: on kept-alive components after every scene load.
 /// - OnDestroy: once, when destruction happens at the end of the frame; the component still
 ///   counts as alive inside it, so it can unsubscribe.
-/// Destructors are for the scene only: nothing deletes a component mid-frame.
+/// Destructors are for the scene only: nothing deletes a component mid-frame. The engine's
+/// side of every hook is engine/core/Lifecycle.h.
 
 #include "engine/core/Object.h"
 #include "engine/core/Routines.h"
@@ -24,14 +25,13 @@
 
 namespace engine {
 
+class Lifecycle;
 class SceneObject;
 class Transform;
 class TypeInfo;
 class World;
 template <typename T>
 class TypeBuilder;
-template <typename T>
-const TypeInfo& TypeInfoOf();
 
 class Component : public Object {
  public:
@@ -79,6 +79,8 @@ class Component : public Object {
   virtual void OnEnable() {}
   virtual void OnDisable() {}
   virtual void OnStart() {}
+  /// The base versions tell the engine that the type has no such hook, so that it stops
+  /// calling an empty function every frame.
   virtual void OnUpdate();
   virtual void OnLateUpdate();
   virtual void OnApplicationPause(bool /*paused*/) {}
@@ -87,7 +89,7 @@ class Component : public Object {
 
  private:
   friend class SceneObject;
-  friend class World;
+  friend class Lifecycle;
   friend struct ComponentDeleter;
   friend class DataLoader;
 
@@ -99,10 +101,6 @@ class Component : public Object {
   bool enableHookRan_ = false; // OnEnable ran and OnDisable has not yet
   bool started_ = false;
   bool startQueued_ = false;
-  // Set when the base OnUpdate / OnLateUpdate ran: the type has no such hook, so the frame
-  // loop drops it from its list instead of calling an empty function every frame.
-  bool noUpdate_ = false;
-  bool noLateUpdate_ = false;
 };
 
 struct ComponentDeleter {

@@ -34,8 +34,7 @@ class Object {
   virtual ~Object();
 
  private:
-  friend class World;
-  friend class SceneObject;
+  friend class Lifecycle;  // carries out destruction
   std::shared_ptr<LifeToken> token_;
   std::uint64_t id_;
   bool destroyRequested_ = false;

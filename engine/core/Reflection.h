@@ -1,109 +1,32 @@
 #pragma once
-/// The reflection registry: per component type its name, base, factory, serialized fields and
-/// named methods. One mechanism serves data loading, template copies and calls by name.
+/// The type registry: per component type its data name, base type, factory, serialized fields,
+/// named methods and execution order. One registry serves data loading, template copies and
+/// calls by name. How a field's value is read from data and copied is not the registry's
+/// business: that is the field codecs' (engine/core/FieldCodecs.h).
 ///
-/// A component type registers from its .cpp file:
+/// A component type registers from its .cpp file, which includes the codecs for its fields:
+///
+///     #include "engine/core/FieldCodecs.h"
 ///
 ///     static engine::Registration<Door> registration("Door");
 ///     void Door::Reflect(engine::TypeBuilder<Door>& type) {
 ///       type.Base<Switchable>().Field("openAngle", &Door::openAngle).Method("Open", &Door::Open);
 ///     }
 ///
-/// A plain serializable struct declares `static void Reflect(engine::StructBuilder<S>&)` and may
-/// define `OnBeforeStore()` / `OnAfterRestore()`, which run around every store and restore.
+/// No RTTI tricks and no code generation: the registration block is all there is.
 
-#include "engine/core/Object.h"
-#include "engine/math/Color.h"
-#include "engine/math/Quaternion.h"
-#include "engine/math/Vector.h"
-
-#include <nlohmann/json.hpp>
+#include "engine/fwd.h"
 
 #include <any>
-#include <climits>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
-#include <typeindex>
-#include <unordered_map>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace engine {
-
-class Component;
-class SceneObject;
-using Json = nlohmann::json;
-
-template <typename T>
-class TypeBuilder;
-template <typename S>
-class StructBuilder;
-
-// ---------------------------------------------------------------------------------------------
-// Reading data files and copying templates
-
-/// The state of reading one data file: where we are (for error messages), the errors found,
-/// and the references that can only be resolved once every object of the file exists.
-class LoadContext {
- public:
-  explicit LoadContext(std::string file) : file_(std::move(file)) {}
-
-  /// Records an error at the current object and field.
-  void Error(std::string_view message);
-  bool HasErrors() const { return !errors_.empty(); }
-  const std::vector<std::string>& Errors() const { return errors_; }
-  const std::string& File() const { return file_; }
-
-  /// Scope helpers for the error position.
-  void SetObjectPath(std::string path) { objectPath_ = std::move(path); }
-  void SetField(std::string field) { field_ = std::move(field); }
-  const std::string& ObjectPath() const { return objectPath_; }
-  const std::string& Field() const { return field_; }
-
-  /// A reference to resolve later. `assign` gets the object the path names and returns false
-  /// when that object is unsuitable (then an error is recorded).
-  struct PendingReference {
-    std::string path;          // object path inside the file, or a resource path
-    bool isTemplate = false;   // {"template": ...} rather than {"ref": ...}
-    std::string objectPath;    // where the reference was written, for errors
-    std::string field;
-    std::function<bool(SceneObject*)> assign;
-  };
-  void ResolveLater(PendingReference reference);
-  std::vector<PendingReference> TakePendingReferences() { return std::move(pending_); }
-  /// A restore hook to run once every reference of the file is resolved, so the hook sees
-  /// its references and may reshape what it restored.
-  void AfterReferences(std::function<void()> hook) { afterReferences_.push_back(std::move(hook)); }
-  /// Runs the restore hooks in reading order (inner objects first).
-  void RunAfterReferenceHooks();
-
- private:
-  std::string file_;
-  std::string objectPath_;
-  std::string field_;
-  std::vector<std::string> errors_;
-  std::vector<PendingReference> pending_;
-  std::vector<std::function<void()>> afterReferences_;
-};
-
-/// Maps the objects and components of a template tree to their copies while instantiating.
-class CopyContext {
- public:
-  void MapObject(const SceneObject* original, SceneObject* copy) { objects_[original] = copy; }
-  void MapComponent(const Component* original, Component* copy) { components_[original] = copy; }
-  /// The copy of an object inside the copied tree, or the original when it lies outside.
-  SceneObject* Remap(SceneObject* original) const;
-  Component* Remap(Component* original) const;
-
- private:
-  std::unordered_map<const SceneObject*, SceneObject*> objects_;
-  std::unordered_map<const Component*, Component*> components_;
-};
-
-/// A component reference read from data names its component by type; finds it on an object.
-Component* FindComponentByTypeName(SceneObject& object, std::string_view typeName);
 
 // ---------------------------------------------------------------------------------------------
 // Enumerations by name
@@ -131,250 +54,21 @@ std::string EnumName(E value) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Field codecs: how each kind of serialized field is read from data and copied
+// Serialized fields
 
+/// How the values of one field type are read from data and copied into a template's copy.
+/// Every kind of field has one, in engine/core/FieldCodecs.h, which the .cpp file that
+/// registers the field includes.
 template <typename F>
 struct FieldCodec;
 
-template <typename S>
-concept ReflectedStruct = requires(StructBuilder<S>& builder) { S::Reflect(builder); } &&
-                          !std::is_base_of_v<Component, S>;
-
-namespace detail {
-bool ReadBool(bool& out, const Json& j, LoadContext& ctx);
-bool ReadInt(int& out, const Json& j, LoadContext& ctx);
-bool ReadFloat(float& out, const Json& j, LoadContext& ctx);
-bool ReadDouble(double& out, const Json& j, LoadContext& ctx);
-bool ReadString(std::string& out, const Json& j, LoadContext& ctx);
-bool ReadVector2(Vector2& out, const Json& j, LoadContext& ctx);
-bool ReadVector3(Vector3& out, const Json& j, LoadContext& ctx);
-bool ReadQuaternion(Quaternion& out, const Json& j, LoadContext& ctx);
-bool ReadColor(Color& out, const Json& j, LoadContext& ctx);
-/// Reads {"ref": path} or {"template": path} (or null) and arranges for `assign` to run later.
-bool ReadReference(const Json& j, LoadContext& ctx, std::function<bool(SceneObject*)> assign,
-                   bool allowComponentName, std::string* componentName);
-}  // namespace detail
-
-template <typename F>
-struct PlainCodec {
-  static void Copy(F& dst, const F& src, const CopyContext&) { dst = src; }
-};
-
-template <>
-struct FieldCodec<bool> : PlainCodec<bool> {
-  static bool Read(bool& out, const Json& j, LoadContext& ctx) { return detail::ReadBool(out, j, ctx); }
-};
-template <>
-struct FieldCodec<int> : PlainCodec<int> {
-  static bool Read(int& out, const Json& j, LoadContext& ctx) { return detail::ReadInt(out, j, ctx); }
-};
-template <>
-struct FieldCodec<float> : PlainCodec<float> {
-  static bool Read(float& out, const Json& j, LoadContext& ctx) { return detail::ReadFloat(out, j, ctx); }
-};
-template <>
-struct FieldCodec<double> : PlainCodec<double> {
-  static bool Read(double& out, const Json& j, LoadContext& ctx) { return detail::ReadDouble(out, j, ctx); }
-};
-template <>
-struct FieldCodec<std::string> : PlainCodec<std::string> {
-  static bool Read(std::string& out, const Json& j, LoadContext& ctx) { return detail::ReadString(out, j, ctx); }
-};
-template <>
-struct FieldCodec<Vector2> : PlainCodec<Vector2> {
-  static bool Read(Vector2& out, const Json& j, LoadContext& ctx) { return detail::ReadVector2(out, j, ctx); }
-};
-template <>
-struct FieldCodec<Vector3> : PlainCodec<Vector3> {
-  static bool Read(Vector3& out, const Json& j, LoadContext& ctx) { return detail::ReadVector3(out, j, ctx); }
-};
-template <>
-struct FieldCodec<Quaternion> : PlainCodec<Quaternion> {
-  static bool Read(Quaternion& out, const Json& j, LoadContext& ctx) {
-    return detail::ReadQuaternion(out, j, ctx);
-  }
-};
-template <>
-struct FieldCodec<Color> : PlainCodec<Color> {
-  static bool Read(Color& out, const Json& j, LoadContext& ctx) { return detail::ReadColor(out, j, ctx); }
-};
-
-template <typename E>
-  requires std::is_enum_v<E>
-struct FieldCodec<E> : PlainCodec<E> {
-  static bool Read(E& out, const Json& j, LoadContext& ctx) {
-    if (j.is_string()) {
-      for (const auto& [name, value] : EnumNameTable<E>()) {
-        if (name == j.get_ref<const std::string&>()) {
-          out = value;
-          return true;
-        }
-      }
-      ctx.Error("unknown value \"" + j.get<std::string>() + "\"");
-      return false;
-    }
-    if (j.is_number_integer() && !(j.is_number_unsigned() && j.get<unsigned long long>() > LLONG_MAX)) {
-      // A number must still be one of the values; without names it must fit the type.
-      const long long number = j.get<long long>();
-      bool known = EnumNameTable<E>().empty() && std::in_range<std::underlying_type_t<E>>(number);
-      for (const auto& [name, value] : EnumNameTable<E>()) known = known || static_cast<long long>(value) == number;
-      if (known) {
-        out = static_cast<E>(number);
-        return true;
-      }
-      ctx.Error("unknown value " + std::to_string(number));
-      return false;
-    }
-    ctx.Error("expected the name of a value");
-    return false;
-  }
-};
-
-template <typename X>
-struct FieldCodec<std::vector<X>> {
-  static bool Read(std::vector<X>& out, const Json& j, LoadContext& ctx) {
-    if (!j.is_array()) {
-      ctx.Error("expected a list");
-      return false;
-    }
-    out.clear();
-    out.resize(j.size());
-    bool ok = true;
-    for (std::size_t i = 0; i < j.size(); ++i) ok = FieldCodec<X>::Read(out[i], j[i], ctx) && ok;
-    return ok;
-  }
-  static void Copy(std::vector<X>& dst, const std::vector<X>& src, const CopyContext& ctx) {
-    dst.clear();
-    dst.resize(src.size());
-    for (std::size_t i = 0; i < src.size(); ++i) FieldCodec<X>::Copy(dst[i], src[i], ctx);
-  }
-};
-
-template <>
-struct FieldCodec<Ref<SceneObject>> {
-  static bool Read(Ref<SceneObject>& out, const Json& j, LoadContext& ctx) {
-    out = nullptr;
-    return detail::ReadReference(
-        j, ctx, [&out](SceneObject* object) { out = object; return true; }, false, nullptr);
-  }
-  static void Copy(Ref<SceneObject>& dst, const Ref<SceneObject>& src, const CopyContext& ctx) {
-    dst = ctx.Remap(src.Get());
-  }
-};
-
-template <typename T>
-  requires std::is_base_of_v<Component, T>
-struct FieldCodec<Ref<T>> {
-  static bool Read(Ref<T>& out, const Json& j, LoadContext& ctx) {
-    out = nullptr;
-    auto name = std::make_shared<std::string>();
-    return detail::ReadReference(
-        j, ctx,
-        [&out, name](SceneObject* object) {
-          Component* found = name->empty() ? nullptr : FindComponentByTypeName(*object, *name);
-          T* typed = name->empty() ? FirstOfType(*object) : dynamic_cast<T*>(found);
-          out = typed;
-          return typed != nullptr;
-        },
-        true, name.get());
-  }
-  static void Copy(Ref<T>& dst, const Ref<T>& src, const CopyContext& ctx) {
-    dst = dynamic_cast<T*>(ctx.Remap(static_cast<Component*>(src.Get())));
-  }
-  static T* FirstOfType(SceneObject& object);
-};
-
-/// Reads and copies one serialized member of a struct or component.
+/// One serialized member of a component type or plain struct: its data name, and how its
+/// value is read from data and copied (references inside the copied tree remapped).
 template <typename Owner>
 struct MemberField {
   std::string name;
   std::function<bool(Owner&, const Json&, LoadContext&)> read;
   std::function<void(Owner&, const Owner&, const CopyContext&)> copy;
-};
-
-template <typename Owner, typename F>
-MemberField<Owner> MakeMemberField(std::string name, F Owner::*member) {
-  return {std::move(name),
-          [member](Owner& owner, const Json& j, LoadContext& ctx) { return FieldCodec<F>::Read(owner.*member, j, ctx); },
-          [member](Owner& dst, const Owner& src, const CopyContext& ctx) {
-            FieldCodec<F>::Copy(dst.*member, src.*member, ctx);
-          }};
-}
-
-/// The fields of a plain serializable struct, built once from its Reflect.
-template <typename S>
-struct StructType {
-  std::vector<MemberField<S>> fields;
-};
-
-template <typename S>
-class StructBuilder {
- public:
-  explicit StructBuilder(StructType<S>& type) : type_(type) {}
-  /// A serialized member, read from data under `name`.
-  template <typename F, typename C>
-    requires std::is_base_of_v<C, S>
-  StructBuilder& Field(std::string name, F C::*member) {
-    F S::*own = static_cast<F S::*>(member);
-    type_.fields.push_back(MakeMemberField<S, F>(std::move(name), own));
-    return *this;
-  }
-
- private:
-  StructType<S>& type_;
-};
-
-template <typename S>
-const StructType<S>& StructTypeOf() {
-  static const StructType<S> type = [] {
-    StructType<S> built;
-    StructBuilder<S> builder(built);
-    S::Reflect(builder);
-    return built;
-  }();
-  return type;
-}
-
-template <typename S>
-void RunBeforeStore(const S& s) {
-  if constexpr (requires(S& m) { m.OnBeforeStore(); }) const_cast<S&>(s).OnBeforeStore();
-}
-template <typename S>
-void RunAfterRestore(S& s) {
-  if constexpr (requires(S& m) { m.OnAfterRestore(); }) s.OnAfterRestore();
-}
-
-template <ReflectedStruct S>
-struct FieldCodec<S> {
-  static bool Read(S& out, const Json& j, LoadContext& ctx) {
-    if (!j.is_object()) {
-      ctx.Error("expected an object");
-      return false;
-    }
-    bool ok = true;
-    const std::string outerField = ctx.Field();
-    for (const auto& [key, value] : j.items()) {
-      const MemberField<S>* field = nullptr;
-      for (const auto& f : StructTypeOf<S>().fields) {
-        if (f.name == key) field = &f;
-      }
-      ctx.SetField(outerField + "." + key);
-      if (field == nullptr) {
-        ctx.Error("unknown field");
-        ok = false;
-        continue;
-      }
-      ok = field->read(out, value, ctx) && ok;
-    }
-    ctx.SetField(outerField);
-    if constexpr (requires(S& m) { m.OnAfterRestore(); }) ctx.AfterReferences([&out] { out.OnAfterRestore(); });
-    return ok;
-  }
-  static void Copy(S& dst, const S& src, const CopyContext& ctx) {
-    RunBeforeStore(src);
-    for (const auto& f : StructTypeOf<S>().fields) f.copy(dst, src, ctx);
-    RunAfterRestore(dst);
-  }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -406,6 +100,8 @@ class TypeInfo {
   /// Every serialized field, base types first.
   void ForEachField(const std::function<void(const MemberField<Component>&)>& visit) const;
 
+  /// The type's OnBeforeStore / OnAfterRestore (of the nearest type that has one), which run
+  /// around every copy and after every read from data.
   void RunBeforeStore(const Component& c) const;
   void RunAfterRestore(Component& c) const;
 
@@ -448,7 +144,8 @@ class TypeBuilder {
     requires std::is_base_of_v<B, T>
   TypeBuilder& Base();
 
-  /// A serialized field under its data name.
+  /// A serialized field under its data name. Its type's codec comes from
+  /// engine/core/FieldCodecs.h, which the registering .cpp file includes.
   template <typename F, typename C>
     requires std::is_base_of_v<C, T>
   TypeBuilder& Field(std::string name, F C::*member) {
@@ -571,14 +268,4 @@ class Registration {
   }
 };
 
-}  // namespace engine
-
-#include "engine/core/SceneObject.h"
-
-namespace engine {
-template <typename T>
-  requires std::is_base_of_v<Component, T>
-T* FieldCodec<Ref<T>>::FirstOfType(SceneObject& object) {
-  return object.GetComponent<T>();
-}
 }  // namespace engine

@@ -18,14 +18,14 @@
 
 namespace engine {
 
-class World;
+struct Clock;
 
 class Routine {
  public:
   enum class Wait { None, NextFrame, Seconds, RealSeconds, Until };
 
   struct promise_type {
-    World* world = nullptr;
+    const Clock* clock = nullptr;  // of the world that runs it
     Wait wait = Wait::None;
     double until = 0;
     std::uint64_t armedFrame = 0;
@@ -54,7 +54,7 @@ class Routine {
     if (handle_) handle_.destroy();
   }
 
-  /// Gives up ownership of the coroutine frame (the scheduler takes it).
+  /// Gives up ownership of the coroutine frame (the world's routine runner takes it).
   Handle Release() { return std::exchange(handle_, {}); }
 
  private:

@@ -1,8 +1,10 @@
 #include "engine/core/SceneObject.h"
 
-#include "engine/core/Log.h"
+#include "engine/core/Lifecycle.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/Scenes.h"
 #include "engine/core/World.h"
+#include "engine/io/Log.h"
 
 #include <algorithm>
 
@@ -19,6 +21,51 @@ SceneObject::~SceneObject() {
   children_.clear();
   components_.clear();
 }
+
+Lifecycle& SceneObject::GetLifecycle() const { return world_->lifecycle_; }
+
+// --- tree links ---------------------------------------------------------------------------------
+
+void SceneObject::AddChild(SceneObjectPtr child) {
+  child->parent_ = this;
+  child->scene_ = nullptr;
+  children_.push_back(std::move(child));
+}
+
+void SceneObject::AttachRoot(SceneObjectPtr object, Scene& scene) {
+  object->parent_ = nullptr;
+  object->scene_ = &scene;
+  scene.roots_.push_back(std::move(object));
+}
+
+SceneObjectPtr SceneObject::Detach() {
+  std::vector<SceneObjectPtr>* siblings = nullptr;
+  if (parent_ != nullptr) {
+    siblings = &parent_->children_;
+  } else if (scene_ != nullptr) {
+    siblings = &scene_->roots_;
+  } else {
+    return nullptr;
+  }
+  // From the back: teardown takes the last root first.
+  auto it = std::find_if(siblings->rbegin(), siblings->rend(), [this](const SceneObjectPtr& p) { return p.get() == this; });
+  if (it == siblings->rend()) return nullptr;
+  SceneObjectPtr self = std::move(*it);
+  siblings->erase(std::next(it).base());
+  parent_ = nullptr;
+  scene_ = nullptr;
+  return self;
+}
+
+ComponentPtr SceneObject::DetachComponent(Component& component) {
+  auto it = std::find_if(components_.begin(), components_.end(), [&](const ComponentPtr& p) { return p.get() == &component; });
+  if (it == components_.end()) return nullptr;
+  ComponentPtr owned = std::move(*it);
+  components_.erase(it);
+  return owned;
+}
+
+// --- queries ------------------------------------------------------------------------------------
 
 Scene* SceneObject::GetScene() const {
   const SceneObject* root = this;
@@ -131,29 +178,11 @@ void SceneObject::ApplyActiveChange(bool nowActive) {
     if (c == nullptr || c->owner_ != this) continue;
     if (nowActive) {
       if (!activeInHierarchy_) break;  // an earlier hook deactivated us again
-      if (!c->created_) {
-        c->created_ = true;
-        c->OnCreate();
-      }
-      if (c->enabled_ && activeInHierarchy_) ActivateComponent(*c);
+      GetLifecycle().Activate(*c);
     } else {
-      DeactivateComponent(*c);
-      if (world_ != nullptr) world_->StopRoutines(*c, std::nullopt);
+      GetLifecycle().Deactivate(*c);
     }
   }
-}
-
-void SceneObject::ActivateComponent(Component& c) {
-  if (c.enableHookRan_) return;
-  c.enableHookRan_ = true;
-  c.OnEnable();
-  if (!c.started_ && world_ != nullptr) world_->QueueStart(c);
-}
-
-void SceneObject::DeactivateComponent(Component& c) {
-  if (!c.enableHookRan_) return;
-  c.enableHookRan_ = false;
-  c.OnDisable();
 }
 
 void SceneObject::AttachInert(Component* component, const TypeInfo& type, bool enabled) {
@@ -166,10 +195,7 @@ void SceneObject::AttachInert(Component* component, const TypeInfo& type, bool e
 
 void SceneObject::AttachComponent(Component* component, const TypeInfo& type) {
   AttachInert(component, type, true);
-  if (!activeInHierarchy_) return;
-  component->created_ = true;
-  component->OnCreate();
-  if (component->enabled_ && activeInHierarchy_ && component->IsAlive()) ActivateComponent(*component);
+  if (activeInHierarchy_) GetLifecycle().Activate(*component);
 }
 
 Component* SceneObject::AddComponent(const TypeInfo& type) {
@@ -197,25 +223,12 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPosition) {
   Vector3 scale = transform_.LossyScale();
   Scene* scene = GetScene();
 
-  SceneObjectPtr self;
-  if (parent_ != nullptr) {
-    auto& siblings = parent_->children_;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [this](const SceneObjectPtr& p) { return p.get() == this; });
-    self = std::move(*it);
-    siblings.erase(it);
-  } else if (scene_ != nullptr) {
-    self = world_->DetachRoot(*this);
-  } else {
-    return;  // a detached tree under construction has no owner to move it from
-  }
-
+  SceneObjectPtr self = Detach();
+  if (!self) return;  // a detached tree under construction has no owner to move it from
   if (parent != nullptr) {
-    parent_ = parent;
-    scene_ = nullptr;
-    parent->children_.push_back(std::move(self));
+    parent->AddChild(std::move(self));
   } else {
-    parent_ = nullptr;
-    world_->AddRoot(self.release(), scene != nullptr ? *scene : world_->KeptAliveScene());
+    AttachRoot(std::move(self), scene != nullptr ? *scene : world_->KeptAliveScene());
   }
 
   if (keepWorldPosition) {

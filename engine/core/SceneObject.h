@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
 
 #include <any>
@@ -17,6 +18,9 @@ namespace engine {
 class Scene;
 class World;
 class SceneObject;
+class Lifecycle;
+class Scenes;
+class Templates;
 
 struct SceneObjectDeleter {
   void operator()(SceneObject* object) const;
@@ -93,13 +97,14 @@ class SceneObject : public Object {
   template <typename F>
   void ForEachInTree(F&& visit, bool includeInactive = true) const;
 
-
  private:
   ~SceneObject() override;
 
-  friend class World;
-  friend class Scene;
-  friend class Transform;
+  // The engine's modules build, copy, move and free trees; the links of the tree (parent,
+  // children, the roots of a scene) are changed only by the functions below.
+  friend class Lifecycle;
+  friend class Scenes;
+  friend class Templates;
   friend class DataLoader;
   friend class Resources;
   friend class Component;
@@ -107,21 +112,29 @@ class SceneObject : public Object {
 
   SceneObject(World* world, std::string name);
 
+  /// Makes `child` the last child of this object.
+  void AddChild(SceneObjectPtr child);
+  /// Makes `object` the last root of `scene`.
+  static void AttachRoot(SceneObjectPtr object, Scene& scene);
+  /// Takes this object out of its parent's children or its scene's roots; null when it has
+  /// neither (a tree under construction).
+  SceneObjectPtr Detach();
+  /// Takes a component out of this object's list.
+  ComponentPtr DetachComponent(Component& component);
+
   void AttachComponent(Component* component, const TypeInfo& type);
   /// Attaches without running hooks (data loading and template copies).
   void AttachInert(Component* component, const TypeInfo& type, bool enabled);
   void RefreshActiveInHierarchy();
-  void ActivateComponent(Component& component);
-  void DeactivateComponent(Component& component);
   void ApplyActiveChange(bool nowActive);
   bool ParentActive() const;
+  Lifecycle& GetLifecycle() const;
 
   World* world_;
   std::string name_;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool isTemplate_ = false;
-  bool keptAlive_ = false;
   SceneObject* parent_ = nullptr;
   Scene* scene_ = nullptr;  // set on roots only
   Transform transform_;
@@ -201,5 +214,3 @@ T* SceneObject::GetComponentInParent() const {
 }
 
 }  // namespace engine
-
-#include "engine/core/Reflection.h"

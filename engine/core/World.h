@@ -1,8 +1,11 @@
 #pragma once
-/// One running game: its scenes and kept-alive objects, clock, delayed calls, routines,
-/// preferences, resources, random stream and per-world state of the game's subsystems.
-/// Two worlds can run side by side (two devices in one test); game code reaches "its" world
-/// through World::Current(), which is set while a world steps and inside a WorldScope.
+/// One running game: the composition of the engine's modules for one world — its scenes and
+/// kept-alive objects (Scenes), copies of templates (Templates), the lifecycle of components
+/// (Lifecycle), delayed calls (Scheduler), routines (RoutineRunner) and the clock (Clock) —
+/// with its preferences, resources, random stream and the per-world state of the game's
+/// subsystems. Two worlds can run side by side (two devices in one test); game code reaches
+/// "its" world through World::Current(), which is set while a world steps and inside a
+/// WorldScope.
 ///
 /// One frame, in this order (game code may rely on it):
 ///   1. start hooks of components created before this frame (execution order, then creation)
@@ -17,11 +20,20 @@
 ///      shows it and queues the frame's sound. Animators step in Update (late execution order).
 /// Destruction comes last so that nothing disappears from under the code of the frame, and
 /// the frame is drawn after it, so nothing destroyed is drawn.
+///
+/// The calls below that belong to a module forward to it; World.cpp holds the frame and the
+/// composition, the modules do the work.
 
+#include "engine/core/Clock.h"
 #include "engine/core/Component.h"
+#include "engine/core/Lifecycle.h"
+#include "engine/core/Resources.h"
+#include "engine/core/RoutineRunner.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Scenes.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/Templates.h"
 #include "engine/io/Preferences.h"
-#include "engine/io/Resources.h"
 #include "engine/math/Random.h"
 
 #include <filesystem>
@@ -32,53 +44,9 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace engine {
-
-class Preferences;
-class Resources;
-
-/// A loaded scene: its name, build index and root objects.
-class Scene {
- public:
-  const std::string& Name() const { return name_; }
-  int BuildIndex() const { return buildIndex_; }
-  const std::vector<SceneObjectPtr>& Roots() const { return roots_; }
-
- private:
-  friend class World;
-  friend class SceneObject;
-  std::string name_;
-  int buildIndex_ = -1;
-  std::vector<SceneObjectPtr> roots_;
-};
-
-/// The clock of a world. Headless worlds step a fixed real delta; delta is never 0.
-struct Clock {
-  float deltaTime = 0;          // scaled
-  float unscaledDeltaTime = 0;  // real
-  double time = 0;              // scaled seconds since the world started
-  double unscaledTime = 0;
-  std::uint64_t frameCount = 0; // frames begun so far; 0 before the first
-  float timeScale = 1;
-};
-
-/// An asynchronous scene load: done in a later frame, with progress from 0 to 1.
-class SceneLoadOperation {
- public:
-  bool IsDone() const { return done_; }
-  float Progress() const { return progress_; }
-  const std::string& SceneName() const { return sceneName_; }
-
- private:
-  friend class World;
-  std::string sceneName_;
-  float progress_ = 0;
-  bool done_ = false;
-  std::uint64_t requestedFrame_ = 0;
-};
 
 class World {
  public:
@@ -109,56 +77,60 @@ class World {
   /// The world whose code is running, or null.
   static World* Current();
 
-  // --- scenes -------------------------------------------------------------------------------
+  // --- scenes (Scenes) ----------------------------------------------------------------------
   /// Scene names by build index, from data/scenes/index.json.
-  const std::vector<std::string>& SceneNames() const { return sceneNames_; }
+  const std::vector<std::string>& SceneNames() const { return scenes_.Names(); }
   /// Loads the boot scene (build index 0) now. Returns false when it cannot be loaded.
-  bool Boot();
+  bool Boot() { return scenes_.Boot(); }
   /// Loads a scene at the end of the frame. An empty or unknown name loads nothing.
-  void LoadScene(std::string_view name);
-  void LoadScene(int buildIndex);
+  void LoadScene(std::string_view name) { scenes_.Load(name); }
+  void LoadScene(int buildIndex) { scenes_.Load(buildIndex); }
   /// Loads a scene in a later frame; the operation reports progress and completion.
-  std::shared_ptr<SceneLoadOperation> LoadSceneAsync(std::string_view name);
+  std::shared_ptr<SceneLoadOperation> LoadSceneAsync(std::string_view name) { return scenes_.LoadAsync(name); }
   /// Replaces the scene now (for tools and tests; game code uses LoadScene).
-  bool LoadSceneImmediately(std::string_view name);
+  bool LoadSceneImmediately(std::string_view name) { return scenes_.LoadNow(name); }
   /// The loaded scene (null before the first load).
-  Scene* ActiveScene() const { return activeScene_.get(); }
-  std::string ActiveSceneName() const;
+  Scene* ActiveScene() const { return scenes_.Active(); }
+  std::string ActiveSceneName() const { return scenes_.ActiveName(); }
   /// The pseudo-scene holding kept-alive roots.
-  Scene& KeptAliveScene() { return keptAlive_; }
+  Scene& KeptAliveScene() { return scenes_.KeptAlive(); }
 
-  // --- objects ------------------------------------------------------------------------------
+  // --- objects (Scenes, Templates, Lifecycle) ----------------------------------------------
   /// A new empty active object at the root of the loaded scene, or under `parent`.
-  SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
+  SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr) {
+    return scenes_.CreateObject(std::move(name), parent);
+  }
   /// Copies a template (or any object) with its serialized fields; references inside the
   /// copied tree are remapped to the copies. Creation and enable hooks have run on return.
-  SceneObject* Instantiate(const SceneObject& original, SceneObject* parent = nullptr);
+  SceneObject* Instantiate(const SceneObject& original, SceneObject* parent = nullptr) {
+    return templates_.Instantiate(original, parent);
+  }
   /// Instantiates the object of a component and returns the copy's matching component.
   template <typename T>
   T* Instantiate(const T& original, SceneObject* parent = nullptr);
   /// A copy of a tree with its serialized fields and no hooks run (the data loader places
   /// template instances with it before a scene comes alive).
-  SceneObjectPtr CopyInert(const SceneObject& original);
+  SceneObjectPtr CopyInert(const SceneObject& original) { return templates_.CopyInert(original); }
   /// Requests destruction at the end of the frame (the whole subtree).
   void Destroy(SceneObject* object);
   /// Requests destruction of one component at the end of the frame.
   void Destroy(Component* component);
   /// Keeps a root object (or the root of the given object) alive across scene loads.
-  void KeepAlive(SceneObject* object);
+  void KeepAlive(SceneObject* object) { scenes_.KeepAlive(object); }
   /// The first active object with exactly this name in the loaded scene or the kept-alive
   /// set, depth first; null when there is none.
-  SceneObject* FindActiveObject(std::string_view name) const;
+  SceneObject* FindActiveObject(std::string_view name) const { return scenes_.FindActiveObject(name); }
   /// Every active-and-enabled component of type T in the loaded scene and kept-alive set.
   template <typename T>
   std::vector<T*> FindActiveComponents() const;
   /// Calls `visit` on every root of the loaded scene and then of the kept-alive set.
-  void ForEachRoot(const std::function<void(SceneObject&)>& visit) const;
+  void ForEachRoot(const std::function<void(SceneObject&)>& visit) const { scenes_.ForEachRoot(visit); }
 
   // --- frames -------------------------------------------------------------------------------
   /// Runs one frame with the fixed delta.
-  void Step();
+  void Step() { RunFrame(clock_.FixedDelta()); }
   /// Runs one frame with the given real delta (a window passes real time). Delta > 0.
-  void Step(float realDelta);
+  void Step(float realDelta) { RunFrame(realDelta); }
   /// Runs frames until `frames` have run or Quit was requested.
   void Run(int frames);
   /// Asks the world to quit at the end of the frame; see Quit for what quitting does.
@@ -173,13 +145,14 @@ class World {
   /// background.
   void PauseApplication(bool paused);
 
+  // --- time (Clock) -------------------------------------------------------------------------
   const Clock& Time() const { return clock_; }
-  void SetTimeScale(float scale);
-  float FixedDelta() const { return fixedDelta_; }
+  void SetTimeScale(float scale) { clock_.SetTimeScale(scale); }
+  float FixedDelta() const { return clock_.FixedDelta(); }
 
   // --- services -----------------------------------------------------------------------------
   Preferences& GetPreferences() { return *preferences_; }
-  Resources& GetResources() { return *resources_; }
+  Resources& GetResources() { return resources_; }
   Random& GetRandom() { return random_; }
   const std::filesystem::path& DataFolder() const { return dataFolder_; }
   /// The application's folder under the user data folder; empty when the world keeps
@@ -191,69 +164,43 @@ class World {
   template <typename T>
   T& State();
 
-  // --- used by Component --------------------------------------------------------------------
-  void ScheduleCall(Component& target, std::string_view method, float delay);
-  void CancelCalls(const Component& target, std::optional<std::string_view> method);
-  bool HasPendingCall(const Component& target, std::optional<std::string_view> method) const;
-  void StartRoutine(Component& owner, std::string name, Routine routine);
-  void StopRoutines(const Component& owner, std::optional<std::string_view> name);
+  // --- used by Component (Scheduler, RoutineRunner) -----------------------------------------
+  void ScheduleCall(Component& target, std::string_view method, float delay) {
+    scheduler_.Schedule(target, method, delay);
+  }
+  void CancelCalls(const Component& target, std::optional<std::string_view> method) {
+    scheduler_.Cancel(target, method);
+  }
+  bool HasPendingCall(const Component& target, std::optional<std::string_view> method) const {
+    return scheduler_.IsPending(target, method);
+  }
+  void StartRoutine(Component& owner, std::string name, Routine routine) {
+    routines_.Start(owner, std::move(name), std::move(routine));
+  }
+  void StopRoutines(const Component& owner, std::optional<std::string_view> name) { routines_.Stop(owner, name); }
 
  private:
-  friend class SceneObject;
-  friend class Component;
-  friend class WorldScope;
-  struct DelayedCall;
-  struct RunningRoutine;
+  friend class SceneObject;  // reaches the lifecycle of its components
 
   void RunFrame(float realDelta);
-  void RunStartHooks();
-  void RunUpdates(bool late);
-  void RunDelayedCalls();
-  void RunRoutines();
-  void RunEndOfFrame();
-  void DestroyNow(SceneObject& object);
-  void DestroyComponentNow(Component& component);
-  void TearDown(SceneObject& object);
-  void ForgetTornDown();
-  void DestroyRoots(std::initializer_list<Scene*> scenes, std::string_view doing);
-  void QueueStart(Component& component);
-  void ComponentStopped(Component& component);
-  bool ResumeRoutine(RunningRoutine& routine);
-  void DoLoadScene(const std::string& name);
-  void AddRoot(SceneObject* object, Scene& scene);
-  SceneObjectPtr DetachRoot(SceneObject& object);
-  SceneObjectPtr CopyTree(const SceneObject& original, CopyContext& context, std::vector<Component*>& created);
-  void RunCreationHooks(SceneObject& root);
-  std::optional<std::string> ResolveSceneName(std::string_view name) const;
 
+  // In construction order: each module is given the ones it works with.
   std::filesystem::path dataFolder_;
   std::filesystem::path userDataFolder_;
   std::unique_ptr<Preferences> preferences_;
-  std::unique_ptr<Resources> resources_;
   Random random_;
-  float fixedDelta_;
   Clock clock_;
-  std::vector<std::string> sceneNames_;
-  std::unique_ptr<Scene> activeScene_;
-  Scene keptAlive_;
-  std::optional<std::string> pendingScene_;
-  std::vector<std::shared_ptr<SceneLoadOperation>> pendingAsync_;
-
-  std::vector<Ref<Component>> startQueue_;
-  std::vector<Component*> updaters_;
-  std::vector<Component*> lateUpdaters_;
-  std::vector<Component*> newUpdaters_;
-  bool updatersDirty_ = false;
-  std::unordered_set<Component*> tornDown_;  // freed since the update lists were last cleaned
-  std::vector<Ref<SceneObject>> destroyQueue_;
-  std::vector<Ref<Component>> destroyComponentQueue_;
-  std::vector<std::shared_ptr<DelayedCall>> delayedCalls_;
-  std::uint64_t nextCallSequence_ = 0;
-  std::vector<std::shared_ptr<RunningRoutine>> routines_;
+  Resources resources_;
+  Scheduler scheduler_;
+  RoutineRunner routines_;
+  Lifecycle lifecycle_;
+  Scenes scenes_;
+  Templates templates_;
   bool quitRequested_ = false;
   bool inFrame_ = false;  // between the start hooks and the end of a frame
   bool quitting_ = false;
   bool quit_ = false;
+  // Last, so that it goes first: game state may still refer to the engine's objects.
   std::unordered_map<std::type_index, std::shared_ptr<void>> states_;
 };
 

@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
-#include "engine/core/Log.h"
 #include "engine/io/AtomicFile.h"
+#include "engine/io/Log.h"
 #include "engine/io/UserData.h"
 
 // The file is one JSON object:

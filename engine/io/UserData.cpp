@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "engine/core/Log.h"
+#include "engine/io/Log.h"
 
 namespace engine {
 namespace fs = std::filesystem;

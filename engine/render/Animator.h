@@ -15,7 +15,7 @@
 /// late, execution order 1000), so a trigger set in Update starts its clip in the same frame.
 
 #include "engine/core/Component.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 
 #include <string>
 #include <string_view>

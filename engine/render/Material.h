@@ -3,7 +3,7 @@
 /// value: every renderer holds its own copy (its material instance), so colouring one block
 /// never colours another. In data: {"name": "Stone", "color": "#8a8a8aff"}.
 
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 #include "engine/math/Color.h"
 
 #include <string>

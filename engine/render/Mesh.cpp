@@ -1,5 +1,7 @@
 #include "engine/render/Mesh.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <map>
 #include <numbers>

@@ -3,7 +3,7 @@
 /// and planes, so no model files are needed. Every primitive fits the unit box centred on its
 /// object's origin; the object's scale gives it its size. In data a mesh is its name.
 
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 #include "engine/math/Vector.h"
 
 #include <string>

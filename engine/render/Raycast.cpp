@@ -1,5 +1,6 @@
 #include "engine/render/Raycast.h"
 
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderRegistry.h"

@@ -35,8 +35,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/Resources.h"
 #include "engine/core/World.h"
-#include "engine/io/Resources.h"
 #include "foundation/korvaline/Errors.h"
 
 #include <fmt/format.h>

@@ -3,9 +3,9 @@
 /// parallel lists that a concrete subclass declares as its serialized fields;
 /// `SDictionaryStringSceneObject` is its form from texts to scene objects.
 
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
-#include "engine/core/Reflection.h"
 #include "engine/core/SceneObject.h"
 #include "foundation/korvaline/Errors.h"
 

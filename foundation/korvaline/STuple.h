@@ -2,7 +2,7 @@
 /// `STuple<T1, T2>`: a pair whose two values live in a concrete subclass's serialized fields;
 /// `STupleIntInt` is its form over two ints.
 
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 
 #include <utility>
 

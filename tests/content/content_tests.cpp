@@ -1,8 +1,8 @@
 // The content checker: every scene and template of the real data loads without an error.
 
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/core/World.h"
-#include "engine/io/Resources.h"
 
 #include <gtest/gtest.h>
 

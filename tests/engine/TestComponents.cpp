@@ -1,5 +1,7 @@
 #include "tests/engine/TestComponents.h"
 
+#include "engine/core/FieldCodecs.h"
+
 namespace enginetest {
 
 static engine::Registration<Recorder> recorderRegistration("Recorder");

@@ -3,6 +3,7 @@
 
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
+#include "engine/math/Color.h"
 
 #include "tests/support/CallLog.h"
 
@@ -97,6 +98,17 @@ class Tuned : public engine::Component {
 class EarlyRecorder : public Recorder {
  public:
   static void Reflect(engine::TypeBuilder<EarlyRecorder>& type);
+};
+
+/// Has a late update and no update of its own.
+class LateRecorder : public engine::Component {
+ public:
+  CallLog* log = nullptr;
+
+ protected:
+  void OnLateUpdate() override {
+    if (log != nullptr) log->Add(Name() + ".LateUpdate");
+  }
 };
 
 /// A component with no hooks at all.

@@ -1,6 +1,7 @@
 // Animators: clips started by triggers, timed events delivered as messages, loops, speed.
 
 #include "engine/core/Log.h"
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "engine/render/Animator.h"

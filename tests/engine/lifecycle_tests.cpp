@@ -221,61 +221,86 @@ TEST_F(LifecycleTest, ExecutionOrderComesBeforeCreationOrder) {
   (void)b;
 }
 
-TEST(Lookups, ComponentsInChildrenAreDepthFirstRootFirst) {
-  engine::World world({});
-  engine::WorldScope scope(world);
-  engine::SceneObject* root = world.CreateObject("Root");
-  root->AddComponent<enginetest::Plain>()->value = 1;
-  engine::SceneObject* a = world.CreateObject("A", root);
-  a->AddComponent<enginetest::Plain>()->value = 2;
-  world.CreateObject("A1", a)->AddComponent<enginetest::Plain>()->value = 3;
-  engine::SceneObject* b = world.CreateObject("B", root);
-  b->AddComponent<enginetest::Plain>()->value = 4;
-  b->SetActive(false);
 
-  auto values = [](const std::vector<enginetest::Plain*>& list) {
-    std::string s;
-    for (auto* p : list) s += std::to_string(p->value);
-    return s;
+TEST_F(LifecycleTest, AComponentEnabledAgainBeforeItsTurnUpdatesInThatFrame) {
+  Recorder* first = Make("First");
+  Recorder* second = Make("Second");
+  world.Step();
+  log.Take();
+
+  // Disabled and enabled again within the frame, before its turn.
+  first->onUpdate = [&](Recorder& self) {
+    self.onUpdate = nullptr;
+    second->SetEnabled(false);
+    second->SetEnabled(true);
   };
-  EXPECT_EQ(values(root->GetComponentsInChildren<enginetest::Plain>(true)), "1234");
-  EXPECT_EQ(values(root->GetComponentsInChildren<enginetest::Plain>(false)), "123");
-  EXPECT_EQ(values(root->GetComponentsInChildren<enginetest::Plain>(true, true)), "24");
-  EXPECT_EQ(values(root->GetComponentsInChildren<enginetest::Plain>(false, true)), "2");
-  EXPECT_EQ(root->GetComponentInChildren<engine::Component>()->GetSceneObject().Name(), "Root");
-  EXPECT_EQ(a->FindChild("A1")->GetComponentInParent<enginetest::Plain>()->value, 3);
-  EXPECT_EQ(root->FindChild("A/A1")->Name(), "A1");
-  EXPECT_EQ(root->GetChild(1), b);
-  EXPECT_EQ(root->GetChild(2), nullptr);
-  EXPECT_EQ(world.FindActiveObject("B"), nullptr);  // inactive
-  EXPECT_EQ(world.FindActiveObject("A1")->Name(), "A1");
-  EXPECT_EQ(world.FindActiveComponents<enginetest::Plain>().size(), 3u);
-  b->SetSiblingIndex(0);
-  EXPECT_EQ(root->GetChild(0), b);
+  world.Step();
+  EXPECT_EQ(log.Take(), "First.Update Second.Disable Second.Enable Second.Update");
+
+  // Disabled for a whole frame, then enabled by an earlier component's update.
+  second->SetEnabled(false);
+  world.Step();
+  EXPECT_EQ(log.Take(), "Second.Disable First.Update");
+  first->onUpdate = [&](Recorder& self) {
+    self.onUpdate = nullptr;
+    second->SetEnabled(true);
+  };
+  world.Step();
+  EXPECT_EQ(log.Take(), "First.Update Second.Enable Second.Update");
+
+  // Disabled by an earlier component during the frame: no update from then on.
+  first->onUpdate = [&](Recorder& self) {
+    self.onUpdate = nullptr;
+    second->SetEnabled(false);
+  };
+  world.Step();
+  EXPECT_EQ(log.Take(), "First.Update Second.Disable");
 }
 
-TEST(Transforms, WorldAndLocalSpaces) {
-  engine::World world({});
-  engine::WorldScope scope(world);
-  engine::SceneObject* parent = world.CreateObject("Parent");
-  parent->GetTransform().SetLocalPosition({10, 0, 0});
-  parent->GetTransform().SetLocalRotation(engine::Quaternion::Euler(0, 90, 0));
-  parent->GetTransform().SetLocalScale({2, 2, 2});
-  engine::SceneObject* child = world.CreateObject("Child", parent);
-  child->GetTransform().SetLocalPosition({0, 0, 1});
+TEST_F(LifecycleTest, UpdateOrderHoldsWhileComponentsComeAndGo) {
+  Recorder* a = Make("A");
+  Recorder* b = Make("B");
+  Make("C");
+  world.Step();
+  log.Take();
 
-  engine::Vector3 p = child->GetTransform().Position();
-  EXPECT_NEAR(p.x, 12, 1e-4);  // forward (+z) turned 90 degrees about y points along +x
-  EXPECT_NEAR(p.z, 0, 1e-4);
-  engine::Vector3 back = parent->GetTransform().InverseTransformPoint(p);
-  EXPECT_NEAR(back.z, 1, 1e-4);
+  world.Destroy(b);
+  Make("D");
+  world.CreateObject("Early")->AddComponent<enginetest::EarlyRecorder>()->log = &log;
+  world.Step();
+  EXPECT_EQ(log.Take(), "Early.Start D.Start Early.Update A.Update C.Update D.Update B.Disable B.Destroy");
+  world.Step();
+  EXPECT_EQ(log.Take(), "Early.Update A.Update C.Update D.Update");
 
-  // Re-parenting keeps the world position.
-  child->SetParent(nullptr);
-  EXPECT_NEAR(child->GetTransform().Position().x, 12, 1e-4);
-  child->GetTransform().LookAt({12, 0, 5});
-  engine::Vector3 forward = child->GetTransform().Forward();
-  EXPECT_NEAR(forward.z, 1, 1e-4);
+  // Started late, a component created early still updates in creation order.
+  engine::SceneObject* waiting = world.CreateObject("Waiting");
+  waiting->SetActive(false);
+  waiting->AddComponent<Recorder>()->log = &log;
+  world.Destroy(&a->GetSceneObject());
+  world.Step();
+  log.Take();
+  Make("E");
+  waiting->SetActive(true);
+  EXPECT_EQ(log.Take(), "Waiting.Create Waiting.Enable");
+  world.Step();
+  EXPECT_EQ(log.Take(), "Waiting.Start E.Start Early.Update C.Update D.Update Waiting.Update E.Update");
+}
+
+TEST_F(LifecycleTest, LateUpdatesRunWithoutAnUpdateOfTheirOwn) {
+  Make("A");
+  auto* late = world.CreateObject("Late")->AddComponent<enginetest::LateRecorder>();
+  late->log = &log;
+  Make("B");
+  world.Step();
+  EXPECT_EQ(log.Take(), "A.Start B.Start A.Update B.Update Late.LateUpdate");
+  world.Step();
+  EXPECT_EQ(log.Take(), "A.Update B.Update Late.LateUpdate");
+  late->SetEnabled(false);
+  world.Step();
+  EXPECT_EQ(log.Take(), "A.Update B.Update");
+  late->SetEnabled(true);
+  world.Step();
+  EXPECT_EQ(log.Take(), "A.Update B.Update Late.LateUpdate");
 }
 
 }  // namespace

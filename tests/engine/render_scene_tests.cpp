@@ -13,7 +13,10 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/ScenePass.h"
 
+#include "engine/core/FieldCodecs.h"
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 

@@ -1,10 +1,11 @@
 // The Korvaline utility library: text-table models, its child-component list, variations and
 // lazy sequences, and the stored dictionary and tuple.
 
+#include "engine/core/DataLoader.h"
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/core/World.h"
-#include "engine/io/DataLoader.h"
-#include "engine/io/Resources.h"
 #include "foundation/ChildComponentList.h"
 #include "foundation/korvaline/BaseModel.h"
 #include "foundation/korvaline/ChildComponentList.h"

@@ -1,10 +1,11 @@
 // Linear attributes: composites, staleness and DidUpdate, copies, the pool, data reading.
 
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 #include "foundation/LinearAttribute.h"
 #include "tests/support/NamedCase.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <string>

@@ -1,10 +1,10 @@
 // Scene and transform helpers: following, easing, tweens, alias clean-up, timed destruction,
 // distance logging and MD5 digests.
 
+#include "engine/core/DataLoader.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/core/World.h"
-#include "engine/io/DataLoader.h"
-#include "engine/io/Resources.h"
 #include "foundation/MD5Extensions.h"
 #include "foundation/SelfDistructSceneObject.h"
 #include "foundation/StringExtensions.h"

@@ -1,8 +1,8 @@
 // View-config registries: entries below a container, looked up by the element's object name.
 
+#include "engine/core/DataLoader.h"
+#include "engine/core/Resources.h"
 #include "engine/core/World.h"
-#include "engine/io/DataLoader.h"
-#include "engine/io/Resources.h"
 #include "foundation/BattlefieldViewConfig.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "engine/backend/sdl/SdlText.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/io/Resources.h"
+#include "engine/core/Resources.h"
 #include "engine/render/Canvas2D.h"
 #include "engine/render/TextMeasurer.h"
 #include "engine/render/Textures.h"

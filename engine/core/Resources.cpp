@@ -1,26 +1,12 @@
-#include "engine/io/Resources.h"
+#include "engine/core/Resources.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/World.h"
-#include "engine/io/DataLoader.h"
+#include "engine/core/DataLoader.h"
+#include "engine/io/DataFile.h"
+#include "engine/io/Log.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 namespace engine {
-namespace {
-std::optional<std::string> ReadFile(const std::filesystem::path& path) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-}  // namespace
 
 Resources::Resources(World& world, std::filesystem::path dataFolder)
     : world_(world), folder_(std::move(dataFolder) / "resources") {}
@@ -61,7 +47,7 @@ const SceneObject* Resources::LoadTemplate(std::string_view path) {
     failed_[key] = true;
     return nullptr;
   }
-  auto text = ReadFile(folder_ / (key + ".json"));
+  auto text = ReadFileBytes(folder_ / (key + ".json"));
   if (!text) {
     Log::Error("resources: no template at '{}'", path);
     failed_[key] = true;
@@ -87,7 +73,7 @@ std::optional<std::string> Resources::LoadText(std::string_view path) const {
   }
   std::string base(path);
   for (const char* extension : {"", ".txt", ".json", ".csv"}) {
-    if (auto text = ReadFile(folder_ / (base + extension))) return text;
+    if (auto text = ReadFileBytes(folder_ / (base + extension))) return text;
   }
   return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #pragma once
 /// Object templates and text assets by resource path, from data/resources/.
 /// Templates are inert trees, loaded once; the same path always yields the same template.
+/// Copies of them come from Templates (World::Instantiate).
 
 #include "engine/core/SceneObject.h"
 
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 

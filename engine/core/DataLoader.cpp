@@ -1,9 +1,12 @@
-#include "engine/io/DataLoader.h"
+#include "engine/core/DataLoader.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
+#include "engine/core/Resources.h"
 #include "engine/core/World.h"
-#include "engine/io/Resources.h"
+#include "engine/io/DataFile.h"
+#include "engine/io/Log.h"
+
+#include <nlohmann/json.hpp>
 
 #include <set>
 #include <utility>
@@ -20,10 +23,11 @@ struct DataLoader::FileState {
 };
 
 namespace {
-// Paths start at the file's top: a template's root is "" and its children are named from
-// there; a scene's roots are named by themselves.
-std::string ChildPath(const std::string& parent, const std::string& name) {
-  return parent.empty() ? name : parent + "/" + name;
+// The name an object goes by in error messages, before it is read.
+std::string_view NameOf(const Json& j, std::string_view fallback) {
+  if (!j.is_object()) return fallback;
+  auto name = j.find("name");
+  return name != j.end() && name->is_string() ? std::string_view(name->get_ref<const std::string&>()) : fallback;
 }
 
 bool ReadTransform(const Json& j, Transform& transform, LoadContext& ctx) {
@@ -60,24 +64,26 @@ std::optional<std::vector<SceneObjectPtr>> DataLoader::LoadScene(std::string_vie
   FileState state(fileLabel);
   state.isScene = true;
   lastErrors_.clear();
-  Json document = Json::parse(text, nullptr, false);
+  Json document;
+  std::string error;
   std::vector<SceneObjectPtr> roots;
   const Json* objects = nullptr;
-  if (document.is_discarded()) {
-    state.ctx.Error("not valid JSON");
+  if (!ParseDataDocument(text, document, error)) {
+    state.ctx.FileError(error);
   } else if (document.is_array()) {
     objects = &document;
-  } else if (document.is_object() && document.contains("objects") && document["objects"].is_array()) {
-    objects = &document["objects"];
+  } else if (auto it = document.find("objects"); document.is_object() && it != document.end() && it->is_array()) {
+    objects = &*it;
   } else {
     state.ctx.Error("a scene file is a list of objects or {\"objects\": [...]}");
   }
   if (objects != nullptr) {
     for (const auto& entry : *objects) {
-      std::string name = entry.is_object() && entry.contains("name") && entry["name"].is_string()
-                             ? entry["name"].get<std::string>()
-                             : std::string();
-      if (auto root = ReadObject(entry, nullptr, state, name)) roots.push_back(std::move(root));
+      // A scene's roots are named by themselves.
+      const std::size_t mark = state.ctx.EnterObject(NameOf(entry, ""));
+      SceneObjectPtr root = ReadObject(entry, state, 1);
+      state.ctx.LeaveObject(mark);
+      if (root) roots.push_back(std::move(root));
     }
   }
   std::vector<SceneObject*> raw;
@@ -90,21 +96,21 @@ SceneObjectPtr DataLoader::LoadTemplate(std::string_view text, const std::string
                                         const std::function<void(SceneObject*)>& registerAs) {
   FileState state(fileLabel);
   lastErrors_.clear();
-  Json document = Json::parse(text, nullptr, false);
+  Json document;
+  std::string error;
   SceneObjectPtr root;
-  if (document.is_discarded()) {
-    state.ctx.Error("not valid JSON");
+  if (!ParseDataDocument(text, document, error)) {
+    state.ctx.FileError(error);
   } else {
-    root = ReadObject(document, nullptr, state, "");
+    root = ReadObject(document, state, 1);  // a template's root is "" in its own paths
   }
   if (root && registerAs) registerAs(root.get());
   if (!Finish(state, {root.get()}) || !root) return nullptr;
   return root;
 }
 
-SceneObjectPtr DataLoader::ReadObject(const Json& j, SceneObject* parent, FileState& state, const std::string& path) {
+SceneObjectPtr DataLoader::ReadObject(const Json& j, FileState& state, int depth) {
   LoadContext& ctx = state.ctx;
-  ctx.SetObjectPath(path);
   ctx.SetField("");
   if (!j.is_object()) {
     ctx.Error("expected an object");
@@ -112,16 +118,17 @@ SceneObjectPtr DataLoader::ReadObject(const Json& j, SceneObject* parent, FileSt
   }
 
   SceneObjectPtr object;
-  if (auto it = j.find("template"); it != j.end()) {
-    if (!it->is_string()) {
+  const auto placed = j.find("template");
+  if (placed != j.end()) {
+    if (!placed->is_string()) {
       ctx.SetField("template");
       ctx.Error("expected a resource path");
       return nullptr;
     }
-    const SceneObject* original = resources_.LoadTemplate(it->get<std::string>());
+    const SceneObject* original = resources_.LoadTemplate(placed->get_ref<const std::string&>());
     if (original == nullptr) {
       ctx.SetField("template");
-      ctx.Error("unknown template '" + it->get<std::string>() + "'");
+      ctx.Error("unknown template '" + placed->get<std::string>() + "'");
       return nullptr;
     }
     object = world_.CopyInert(*original);
@@ -134,10 +141,8 @@ SceneObjectPtr DataLoader::ReadObject(const Json& j, SceneObject* parent, FileSt
     }
     object.reset(new SceneObject(&world_, name->get<std::string>()));
   }
-  object->parent_ = parent;
 
   for (const auto& [key, value] : j.items()) {
-    ctx.SetObjectPath(path);
     ctx.SetField(key);
     if (key == "template") continue;
     if (key == "name") {
@@ -156,44 +161,11 @@ SceneObjectPtr DataLoader::ReadObject(const Json& j, SceneObject* parent, FileSt
         ctx.Error("expected a list of components");
         continue;
       }
-      ReadComponents(value, *object, state, path, j.contains("template"));
+      ReadComponents(value, *object, state, placed != j.end());
     } else if (key == "children") {
-      if (!value.is_array()) {
-        ctx.Error("expected a list of objects");
-        continue;
-      }
-      for (const auto& child : value) {
-        std::string childName = child.is_object() && child.contains("name") && child["name"].is_string()
-                                    ? child["name"].get<std::string>()
-                                    : std::string("?");
-        if (auto c = ReadObject(child, object.get(), state, ChildPath(path, childName))) {
-          object->children_.push_back(std::move(c));
-        }
-      }
-    } else if (key == "overrides" && j.contains("template")) {
-      if (!value.is_array()) {
-        ctx.Error("expected a list of overrides");
-        continue;
-      }
-      for (const auto& entry : value) {
-        ctx.SetObjectPath(path);
-        ctx.SetField("overrides");
-        if (!entry.is_object() || !entry.contains("path") || !entry["path"].is_string() || !entry.contains("type") ||
-            !entry["type"].is_string()) {
-          ctx.Error("an override needs \"path\" and \"type\"");
-          continue;
-        }
-        std::string target = entry["path"].get<std::string>();
-        SceneObject* child = target.empty() ? object.get() : object->FindChild(target);
-        std::string childPath = target.empty() ? path : ChildPath(path, target);
-        if (child == nullptr) {
-          ctx.Error("the template has no object '" + target + "'");
-          continue;
-        }
-        Json list = Json::array({entry});
-        list[0].erase("path");
-        ReadComponents(list, *child, state, childPath, true);
-      }
+      ReadChildren(value, *object, state, depth);
+    } else if (key == "overrides" && placed != j.end()) {
+      ReadOverrides(value, *object, state);
     } else {
       ctx.Error("unknown key");
     }
@@ -201,53 +173,97 @@ SceneObjectPtr DataLoader::ReadObject(const Json& j, SceneObject* parent, FileSt
   return object;
 }
 
-void DataLoader::ReadComponents(const Json& list, SceneObject& object, FileState& state, const std::string& path,
-                                bool overriding) {
+void DataLoader::ReadChildren(const Json& list, SceneObject& object, FileState& state, int depth) {
   LoadContext& ctx = state.ctx;
-  for (const auto& entry : list) {
-    ctx.SetObjectPath(path);
-    ctx.SetField("components");
-    if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
-      ctx.Error("every component needs a \"type\"");
-      continue;
-    }
-    std::string typeName = entry["type"].get<std::string>();
-    const TypeInfo* type = Reflection::Find(typeName);
-    if (type == nullptr) {
-      ctx.Error("unknown component type '" + typeName + "'");
-      continue;
-    }
-    Component* component = nullptr;
-    if (overriding) {
-      for (const auto& c : object.components_) {
-        if (&c->GetTypeInfo() == type) {
-          component = c.get();
-          break;
-        }
-      }
-    }
-    if (component == nullptr) {
-      component = type->Create();
-      if (component == nullptr) {
-        ctx.Error("the component type '" + typeName + "' is abstract");
-        continue;
-      }
-      bool enabled = true;
-      if (auto e = entry.find("enabled"); e != entry.end() && e->is_boolean()) enabled = e->get<bool>();
-      object.AttachInert(component, *type, enabled);
-    } else if (auto e = entry.find("enabled"); e != entry.end() && e->is_boolean()) {
-      component->enabled_ = e->get<bool>();
-    }
-    ApplyFields(*component, entry, state, path);
+  if (!list.is_array()) {
+    ctx.Error("expected a list of objects");
+    return;
+  }
+  if (depth >= kMaxObjectDepth && !list.empty()) {
+    ctx.Error("objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+    return;
+  }
+  for (const auto& child : list) {
+    const std::size_t mark = ctx.EnterObject(NameOf(child, "?"));
+    SceneObjectPtr read = ReadObject(child, state, depth + 1);
+    ctx.LeaveObject(mark);
+    if (read) object.AddChild(std::move(read));
   }
 }
 
-void DataLoader::ApplyFields(Component& component, const Json& j, FileState& state, const std::string& path) {
+void DataLoader::ReadOverrides(const Json& list, SceneObject& object, FileState& state) {
+  LoadContext& ctx = state.ctx;
+  if (!list.is_array()) {
+    ctx.Error("expected a list of overrides");
+    return;
+  }
+  for (const auto& entry : list) {
+    ctx.SetField("overrides");
+    const auto path = entry.is_object() ? entry.find("path") : entry.end();
+    const auto type = entry.is_object() ? entry.find("type") : entry.end();
+    if (!entry.is_object() || path == entry.end() || !path->is_string() || type == entry.end() || !type->is_string()) {
+      ctx.Error("an override needs \"path\" and \"type\"");
+      continue;
+    }
+    const std::string& target = path->get_ref<const std::string&>();
+    SceneObject* child = target.empty() ? &object : object.FindChild(target);
+    if (child == nullptr) {
+      ctx.Error("the template has no object '" + target + "'");
+      continue;
+    }
+    const std::size_t mark = target.empty() ? ctx.ObjectPath().size() : ctx.EnterObject(target);
+    ReadComponent(entry, *child, state, true, true);
+    ctx.LeaveObject(mark);
+  }
+}
+
+void DataLoader::ReadComponents(const Json& list, SceneObject& object, FileState& state, bool overriding) {
+  for (const auto& entry : list) ReadComponent(entry, object, state, overriding, false);
+}
+
+void DataLoader::ReadComponent(const Json& entry, SceneObject& object, FileState& state, bool overriding,
+                               bool isOverrideEntry) {
+  LoadContext& ctx = state.ctx;
+  ctx.SetField("components");
+  const auto typeName = entry.is_object() ? entry.find("type") : entry.end();
+  if (!entry.is_object() || typeName == entry.end() || !typeName->is_string()) {
+    ctx.Error("every component needs a \"type\"");
+    return;
+  }
+  const TypeInfo* type = Reflection::Find(typeName->get_ref<const std::string&>());
+  if (type == nullptr) {
+    ctx.Error("unknown component type '" + typeName->get<std::string>() + "'");
+    return;
+  }
+  Component* component = nullptr;
+  if (overriding) {
+    for (const auto& c : object.components_) {
+      if (&c->GetTypeInfo() == type) {
+        component = c.get();
+        break;
+      }
+    }
+  }
+  const auto enabled = entry.find("enabled");
+  const bool enabledGiven = enabled != entry.end() && enabled->is_boolean();
+  if (component == nullptr) {
+    component = type->Create();
+    if (component == nullptr) {
+      ctx.Error("the component type '" + type->Name() + "' is abstract");
+      return;
+    }
+    object.AttachInert(component, *type, enabledGiven ? enabled->get<bool>() : true);
+  } else if (enabledGiven) {
+    component->enabled_ = enabled->get<bool>();
+  }
+  ApplyFields(*component, entry, state, isOverrideEntry);
+}
+
+void DataLoader::ApplyFields(Component& component, const Json& j, FileState& state, bool isOverrideEntry) {
   LoadContext& ctx = state.ctx;
   const TypeInfo& type = component.GetTypeInfo();
   for (const auto& [key, value] : j.items()) {
-    if (key == "type" || key == "enabled") continue;
-    ctx.SetObjectPath(path);
+    if (key == "type" || key == "enabled" || (isOverrideEntry && key == "path")) continue;
     ctx.SetField(type.Name() + "." + key);
     const MemberField<Component>* field = type.FindField(key);
     if (field == nullptr) {

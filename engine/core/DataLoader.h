@@ -1,5 +1,6 @@
 #pragma once
-/// Reads scene and template files (JSON) into object trees through the reflection registry.
+/// Reads scene and template files (JSON) into object trees through the type registry and the
+/// field codecs (engine/core/FieldCodecs.h).
 ///
 /// An object is {"name", "active", "transform", "components": [{"type", fields...}],
 /// "children": [...]}. A field that references another object of the same file is
@@ -10,10 +11,14 @@
 /// "active", "transform", "components": [overrides or additions], "children": [additions],
 /// "overrides": [{"path": "Child/Path", "type": "Type", fields...}]}.
 /// A broken file is one clear error per problem naming file, object path and field; the file
-/// then yields nothing. Nothing is half-loaded and nothing crashes.
+/// then yields nothing. Nothing is half-loaded and nothing crashes: a file that is not a
+/// strict JSON document (engine/io/DataFile.h) or nests objects deeper than
+/// kMaxObjectDepth is refused as a whole.
 
 #include "engine/core/SceneObject.h"
+#include "engine/fwd.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,11 +26,12 @@
 
 namespace engine {
 
-class World;
-class Resources;
-
 class DataLoader {
  public:
+  /// How deep objects may nest in one file (a root is at depth 1). Deeper trees are refused:
+  /// every level is a step of recursion here and in the scene graph.
+  static constexpr int kMaxObjectDepth = 100;
+
   DataLoader(World& world, Resources& resources) : world_(world), resources_(resources) {}
 
   /// The inert root objects of a scene document, or nothing (errors logged).
@@ -40,9 +46,14 @@ class DataLoader {
 
  private:
   struct FileState;
-  SceneObjectPtr ReadObject(const Json& j, SceneObject* parent, FileState& state, const std::string& path);
-  void ReadComponents(const Json& list, SceneObject& object, FileState& state, const std::string& path, bool overriding);
-  void ApplyFields(Component& component, const Json& j, FileState& state, const std::string& path);
+  SceneObjectPtr ReadObject(const Json& j, FileState& state, int depth);
+  void ReadChildren(const Json& list, SceneObject& object, FileState& state, int depth);
+  void ReadOverrides(const Json& list, SceneObject& object, FileState& state);
+  void ReadComponents(const Json& list, SceneObject& object, FileState& state, bool overriding);
+  // `overriding`: a component of the type already on the object takes the fields;
+  // `isOverrideEntry`: the entry's "path" names the object, it is no field.
+  void ReadComponent(const Json& entry, SceneObject& object, FileState& state, bool overriding, bool isOverrideEntry);
+  void ApplyFields(Component& component, const Json& j, FileState& state, bool isOverrideEntry);
   bool Finish(FileState& state, const std::vector<SceneObject*>& roots);
 
   World& world_;
