@@ -8,6 +8,8 @@
 
 #include "tests/support/CallLog.h"
 
+#include "tests/support/NamedCase.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -157,13 +159,10 @@ TEST_F(AnimatorTest, ActivationStartsAgainFromTheDefaultClip) {
   EXPECT_EQ(Run(1), "Step@4 Half@4");
 }
 
-struct TableCase {
-  const char* name;
+struct TableCase : testsupport::NamedCase {
   const char* json;
   const char* message;
 };
-
-void PrintTo(const TableCase& c, std::ostream* os) { *os << c.name; }
 
 class AnimatorTableTest : public ::testing::TestWithParam<TableCase> {};
 
@@ -189,6 +188,6 @@ INSTANTIATE_TEST_SUITE_P(
                   "event 'E' of clip 'A' at 2 s lies outside the clip; raised at 1 s"},
         TableCase{"UnknownDefaultClip", R"({"defaultClip": "B", "clips": [{"name": "A"}]})", "there is no default clip 'B'"},
         TableCase{"NegativeSpeed", R"({"speed": -2, "clips": [{"name": "A"}]})", "speed -2 is not a number of at least 0"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
+#include "tests/support/Files.h"
+#include "tests/support/NamedCase.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -205,13 +208,10 @@ TEST(AudioClips, TonesPlayOneAfterTheOther) {
   EXPECT_EQ(clips.Length("Unknown"), 0.0f);
 }
 
-struct BrokenClip {
-  const char* name;
+struct BrokenClip : testsupport::NamedCase {
   const char* json;
   const char* message;
 };
-
-void PrintTo(const BrokenClip& c, std::ostream* os) { *os << c.name; }
 
 class BrokenClipTest : public ::testing::TestWithParam<BrokenClip> {};
 
@@ -235,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenClip{"UnknownToneField", R"({"Bad": {"tones": [{"pitch": 3}]}})", "tone 1: field 'pitch': unknown field"},
         BrokenClip{"FileOutsideTheFolder", R"({"Bad": {"file": "../../etc/passwd"}})", "field 'file': expected a relative path under data/audio"},
         BrokenClip{"AbsoluteFile", R"({"Bad": {"file": "/tmp/x.wav"}})", "field 'file': expected a relative path under data/audio"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 // --- WAV ----------------------------------------------------------------------------------------
 
@@ -301,7 +301,8 @@ TEST(Wav, BrokenFilesAreRefusedWithAReason) {
 }
 
 TEST(Wav, AClipFromAFileIsReadUnderTheAudioFolderAndABrokenOnePlaysAsSilence) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("velmorra-audio-" + std::to_string(::getpid()));
+  testsupport::ScratchFolder scratch("velmorra-audio");
+  const std::filesystem::path folder = scratch.Path();
   std::filesystem::create_directories(folder / "sounds");
   const std::vector<std::uint8_t> wav = Wav(1, 44100, 16, std::vector<int>(4410, 1000));
   std::ofstream(folder / "sounds" / "click.wav", std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), static_cast<long>(wav.size()));
@@ -312,7 +313,6 @@ TEST(Wav, AClipFromAFileIsReadUnderTheAudioFolderAndABrokenOnePlaysAsSilence) {
   engine::LogCapture log;
   EXPECT_EQ(clips.Find("Broken"), nullptr);
   EXPECT_TRUE(log.Contains("clip 'Broken': sounds/broken.wav: not a WAV file; it plays as silence"));
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "engine/render/TextPainter.h"
 #include "engine/render/Textures.h"
 
+#include "tests/support/NamedCase.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -32,16 +34,13 @@ bool Painted(const Image& image, int x, int y) { return image.At(x, y) != kBlack
 
 // --- shapes -----------------------------------------------------------------------------------
 
-struct ShapeCase {
-  const char* name;
+struct ShapeCase : testsupport::NamedCase {
   const char* shape;
   SpriteFill fill;
   float amount;
   std::vector<std::pair<int, int>> painted;    // points inside the 100 × 100 shape at (0, 0)
   std::vector<std::pair<int, int>> unpainted;
 };
-
-void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 
 class ShapeTest : public ::testing::TestWithParam<ShapeCase> {};
 
@@ -69,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"RadialThreeQuartersLeavesTheUpperLeft", "circle", SpriteFill::Radial360, 0.75f, {{75, 25}, {75, 75}, {25, 75}}, {{25, 25}}},
         ShapeCase{"EmptyFillDrawsNothing", "rect", SpriteFill::Horizontal, 0.0f, {}, {{0, 0}, {50, 50}}},
         ShapeCase{"NaNFillDrawsNothing", "rect", SpriteFill::Radial360, NAN, {}, {{75, 25}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST(Painter, ClipsToTheClipAndThePicture) {
   Image image(20, 20, kBlack);
@@ -244,13 +243,10 @@ TEST(SpriteAtlases, AreReadFromTheDataFolderOnFirstUse) {
   EXPECT_EQ(engine::SpriteAtlases::Of(world).FindSprite("Test", "Nothing"), nullptr);
 }
 
-struct BrokenAtlas {
-  const char* name;
+struct BrokenAtlas : testsupport::NamedCase {
   const char* text;
   const char* message;
 };
-
-void PrintTo(const BrokenAtlas& c, std::ostream* os) { *os << c.name; }
 
 class BrokenAtlasTest : public ::testing::TestWithParam<BrokenAtlas> {};
 
@@ -270,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenAtlas{"NegativeWidth", R"({"sprites": {"Gold": {"width": -3}}})", "sprite 'Gold': field 'width': expected a whole number"},
         BrokenAtlas{"FractionalHeight", R"({"sprites": {"Gold": {"height": 2.5}}})", "field 'height': expected a whole number"},
         BrokenAtlas{"UnknownField", R"({"sprites": {"Gold": {"colour": "#fff"}}})", "sprite 'Gold': field 'colour': unknown field"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 // --- the UI pass ----------------------------------------------------------------------------------
 

@@ -15,6 +15,8 @@
 
 #include "engine/core/FieldCodecs.h"
 
+#include "tests/support/NamedCase.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -211,14 +213,11 @@ TEST_F(BattlefieldTest, ATouchFindsTheObjectSeenUnderItThroughTheMainCamera) {
   EXPECT_EQ(engine::BattlefieldObjectAt(world, {100, 50}), nullptr);
 }
 
-struct RayCase {
-  const char* name;
+struct RayCase : testsupport::NamedCase {
   engine::Ray ray;
   const char* hit;  // nullptr: nothing
   float distance;
 };
-
-void PrintTo(const RayCase& c, std::ostream* os) { *os << c.name; }
 
 class RaycastTest : public ::testing::TestWithParam<RayCase> {};
 
@@ -258,6 +257,6 @@ INSTANTIATE_TEST_SUITE_P(
                       RayCase{"InactiveColliderIsNotATarget", {{-10, 0, 0}, {0, 0, 1}}, nullptr, 0},
                       RayCase{"PointingAway", {{0, 0, 0}, {0, 0, -1}}, nullptr, 0},
                       RayCase{"StartingInside", {{0, 0, 10}, {0, 1, 0}}, "Near Block", 0.0f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/World.h"
 
+#include "tests/support/Files.h"
 #include "tests/support/ScreenshotScene.h"
 
 #include <gtest/gtest.h>
@@ -24,10 +25,10 @@ TEST(HeadlessScreenshot, ShowsTheBattlefieldUnderTheInterface) {
   ScreenshotScene::FillCanvas(world);
   ScreenshotScene::Check(backend.Render(), world);
 
-  const auto file = std::filesystem::temp_directory_path() / ("velmorra-shot-" + std::to_string(::getpid()) + ".png");
+  testsupport::ScratchFolder scratch("velmorra-shot");
+  const auto file = scratch.Path() / "shot.png";
   ASSERT_TRUE(backend.SaveScreenshot(file));
   EXPECT_GT(std::filesystem::file_size(file), static_cast<std::uintmax_t>(ScreenshotScene::Width * ScreenshotScene::Height * 4));
-  std::filesystem::remove(file);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/services/DeviceServices.h"
 
 #include "tests/support/CallLog.h"
+#include "tests/support/Files.h"
 
 #include <SDL.h>
 
@@ -121,7 +122,8 @@ TEST_F(WindowTest, FocusLossMinimisingAndSendingToTheBackgroundPauseTheApplicati
 }
 
 TEST_F(WindowTest, F12WritesAScreenshotAndClosingEndsTheLoop) {
-  const auto folder = std::filesystem::temp_directory_path() / ("velmorra-window-" + std::to_string(::getpid()));
+  testsupport::ScratchFolder scratch("velmorra-window");
+  const auto folder = scratch.Path() / "screenshots";
   engine::WindowOptions options = Small(false);
   options.screenshotFolder = folder;
   auto window = engine::SdlWindow::Open(world, options);
@@ -133,7 +135,6 @@ TEST_F(WindowTest, F12WritesAScreenshotAndClosingEndsTheLoop) {
   SDL_PushEvent(&key);
   ASSERT_TRUE(window->Frame());
   EXPECT_TRUE(std::filesystem::is_regular_file(folder / "screenshot-1.png"));
-  std::filesystem::remove_all(folder);
 
   SDL_Event quit{};
   quit.type = SDL_QUIT;
