@@ -469,14 +469,31 @@ void World::RunFrame(float realDelta) {
   clock_.unscaledTime += realDelta;
 
   inFrame_ = true;
+  RunFramePasses(FrameStage::Input);
   RunStartHooks();
   RunUpdates(false);
   RunDelayedCalls();
   RunRoutines();
   RunUpdates(true);
+  RunFramePasses(FrameStage::Interface);
+  RunFramePasses(FrameStage::Render);
   RunEndOfFrame();
   inFrame_ = false;
   if (quitRequested_) Quit();
+}
+
+void World::AddFramePass(FrameStage stage, std::function<void()> pass) {
+  if (pass) framePasses_[static_cast<int>(stage)].push_back(std::move(pass));
+}
+
+void World::RunFramePasses(FrameStage stage) {
+  // By index and through a copy: a pass may add another one (a module installing itself on
+  // first use), which may move the list.
+  auto& passes = framePasses_[static_cast<int>(stage)];
+  for (std::size_t i = 0; i < passes.size(); ++i) {
+    auto pass = passes[i];
+    pass();
+  }
 }
 
 void World::QueueStart(Component& component) {

@@ -5,14 +5,20 @@
 /// through World::Current(), which is set while a world steps and inside a WorldScope.
 ///
 /// One frame, in this order (game code may rely on it):
-///   1. start hooks of components created before this frame (execution order, then creation)
-///   2. OnUpdate of every active, enabled, started component (same order)
-///   3. delayed calls that are due, by due time, then arming order
-///   4. routines whose wait is over
-///   5. OnLateUpdate (same order as updates)
-///   6. end of frame: destruction requests are carried out (with disable and destroy hooks),
+///   1. input: the input passes (engine/input's router) deliver the pointer, key, text and
+///      application events that arrived since the last frame
+///   2. start hooks of components created before this frame (execution order, then creation)
+///   3. OnUpdate of every active, enabled, started component (same order)
+///   4. delayed calls that are due, by due time, then arming order
+///   5. routines whose wait is over
+///   6. OnLateUpdate (same order as updates)
+///   7. the interface passes: engine/ui lays the widgets out and fills the UI draw list
+///   8. the render passes
+///   9. end of frame: destruction requests are carried out (with disable and destroy hooks),
 ///      then a pending scene load happens and after-load callbacks run.
-/// Destruction comes last so that nothing disappears from under the code of the frame.
+/// Input comes first so that the frame reacts to it; the interface comes after the late
+/// updates so that it shows what the frame did; destruction comes last so that nothing
+/// disappears from under the code of the frame.
 
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
@@ -161,6 +167,12 @@ class World {
   /// background.
   void PauseApplication(bool paused);
 
+  /// The stages of the frame at which the modules above the core run their passes.
+  enum class FrameStage { Input, Interface, Render };
+  /// Runs `pass` in every frame at `stage`, after the passes added there before it, for as
+  /// long as the world lives (input, UI and rendering install theirs on first use).
+  void AddFramePass(FrameStage stage, std::function<void()> pass);
+
   const Clock& Time() const { return clock_; }
   void SetTimeScale(float scale);
   float FixedDelta() const { return fixedDelta_; }
@@ -196,6 +208,7 @@ class World {
   void RunDelayedCalls();
   void RunRoutines();
   void RunEndOfFrame();
+  void RunFramePasses(FrameStage stage);
   void DestroyNow(SceneObject& object);
   void DestroyComponentNow(Component& component);
   void TearDown(SceneObject& object);
@@ -234,6 +247,7 @@ class World {
   std::vector<std::shared_ptr<DelayedCall>> delayedCalls_;
   std::uint64_t nextCallSequence_ = 0;
   std::vector<std::shared_ptr<RunningRoutine>> routines_;
+  std::vector<std::function<void()>> framePasses_[3];  // by FrameStage
   bool quitRequested_ = false;
   bool inFrame_ = false;  // between the start hooks and the end of a frame
   bool quitting_ = false;
