@@ -115,15 +115,14 @@ void Label::OnAfterRestore() {
 
 void Label::SetFontSize(int value) { fontSize = std::max(value, 1); }
 
-void Label::PrepareLayout(float unitsPerPixel, Vector2 scale) {
+void Label::PrepareLayout(float unitsPerPixel, Vector2 scale, const TextMeasurer& measurer) {
   if (!(unitsPerPixel > 0.0f)) return;
   const float sx = std::fabs(scale.x);
   const float sy = std::fabs(scale.y);
-  const TextMeasurer& measurer = TextMeasurerOf(GetWorld());
   Key key;
-  key.fontPixels = std::max(Mathf::RoundToInt(static_cast<float>(fontSize) * sy / unitsPerPixel).value_or(1), 1);
-  key.widthPixels = overflow == Overflow::ResizeFreely ? 0 : Mathf::RoundToInt(static_cast<float>(width) * sx / unitsPerPixel).value_or(0);
-  key.heightPixels = overflow == Overflow::ClampContent ? Mathf::RoundToInt(static_cast<float>(height) * sy / unitsPerPixel).value_or(0) : 0;
+  key.fontPixels = std::max(RoundedSize(static_cast<float>(fontSize) * sy / unitsPerPixel), 1);
+  key.widthPixels = overflow == Overflow::ResizeFreely ? 0 : RoundedSize(static_cast<float>(width) * sx / unitsPerPixel);
+  key.heightPixels = overflow == Overflow::ClampContent ? RoundedSize(static_cast<float>(height) * sy / unitsPerPixel) : 0;
   key.overflow = overflow;
   key.measurer = &measurer;
   // Compared before the text is copied: most labels do not change from frame to frame.

@@ -48,7 +48,7 @@ class Label : public Widget {
   void OnAfterRestore();
 
  protected:
-  void PrepareLayout(float unitsPerPixel, Vector2 scale) override;
+  void PrepareLayout(float unitsPerPixel, Vector2 scale, const TextMeasurer& measurer) override;
   void Draw(const DrawContext& context) const override;
 
   std::string text;

@@ -51,8 +51,7 @@ void Sprite::Draw(const DrawContext& context) const {
     context.canvas.Add(std::move(command));
     return;
   }
-  const SpriteAtlases& atlases = SpriteAtlases::Of(GetWorld());
-  if (const SpriteAtlas* known = atlases.Find(atlas); known != nullptr && known->Find(spriteName) == nullptr) {
+  if (const SpriteAtlas* known = context.atlases.Find(atlas); known != nullptr && known->Find(spriteName) == nullptr) {
     // Once per atlas and name: the same missing sprite is drawn in every frame.
     struct Reported {
       std::set<std::string> names;

@@ -3,6 +3,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/input/InputRouter.h"
+#include "engine/render/SpriteAtlas.h"
+#include "engine/render/TextMeasurer.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UIRoot.h"
@@ -73,6 +75,11 @@ PixelRect UISystem::ToScreen(const UIRoot& root, const UIRect& rect) const {
   return {topLeft.x, topLeft.y, rect.Width() / unitsPerPixel, rect.Height() / unitsPerPixel};
 }
 
+PixelRect UISystem::ToPixels(const UIRect& rect, float unitsPerPixel) const {
+  return {screenWidth_ * 0.5f + rect.left / unitsPerPixel, screenHeight_ * 0.5f - rect.top / unitsPerPixel,
+          rect.Width() / unitsPerPixel, rect.Height() / unitsPerPixel};
+}
+
 // --- layout ---------------------------------------------------------------------------------------
 
 int UISystem::AddLayer(int depth, std::uint64_t id, bool modal) {
@@ -83,6 +90,10 @@ int UISystem::AddLayer(int depth, std::uint64_t id, bool modal) {
 void UISystem::Collect() {
   layers_.clear();
   entries_.clear();
+  const Canvas2D& canvas = Canvas2D::Of(*world_);
+  screenWidth_ = static_cast<float>(canvas.Width());
+  screenHeight_ = static_cast<float>(canvas.Height());
+  measurer_ = &TextMeasurerOf(*world_);
   std::erase(roots_, nullptr);
   std::vector<UIRoot*> roots;
   for (const auto& ref : roots_) {
@@ -103,24 +114,43 @@ void UISystem::Collect() {
     return la.depth != lb.depth ? la.depth < lb.depth : la.id < lb.id;
   });
   for (std::size_t rank = 0; rank < order.size(); ++rank) layers_[static_cast<std::size_t>(order[rank])].rank = static_cast<int>(rank);
-  std::stable_sort(entries_.begin(), entries_.end(), [this](const Entry& a, const Entry& b) {
-    const int ra = layers_[static_cast<std::size_t>(a.layer)].rank;
-    const int rb = layers_[static_cast<std::size_t>(b.layer)].rank;
-    return ra != rb ? ra < rb : a.depth < b.depth;
-  });
+  // Sorted as small keys (layer rank, then depth; the index keeps the tree order of equals)
+  // rather than as whole entries.
+  order_.clear();
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const auto rank = static_cast<std::uint64_t>(layers_[static_cast<std::size_t>(entries_[i].layer)].rank);
+    const auto depth = static_cast<std::uint64_t>(static_cast<std::int64_t>(entries_[i].depth) + 0x80000000LL) & 0xFFFFFFFFu;
+    order_.emplace_back((rank << 32) | depth, static_cast<std::uint32_t>(i));
+  }
+  std::sort(order_.begin(), order_.end());
+  sorted_.clear();
+  for (const auto& [key, index] : order_) sorted_.push_back(entries_[index]);
+  entries_.swap(sorted_);
 }
 
 void UISystem::Visit(SceneObject& object, Context context) {
+  // By the reflected types (a walk of base pointers) rather than dynamic_cast: this runs for
+  // every component of the UI in every frame.
+  static const TypeInfo& widgetType = TypeInfoOf<Widget>();
+  static const TypeInfo& panelType = TypeInfoOf<Panel>();
+  static const TypeInfo& colliderType = TypeInfoOf<WidgetCollider>();
+  static const TypeInfo& rootType = TypeInfoOf<UIRoot>();
   Widget* widget = nullptr;
   Panel* panel = nullptr;
   WidgetCollider* collider = nullptr;
   bool isRoot = false;
   for (const auto& c : object.Components()) {
     Component* component = c.get();
-    if (widget == nullptr) widget = dynamic_cast<Widget*>(component);
-    if (panel == nullptr) panel = dynamic_cast<Panel*>(component);
-    if (collider == nullptr) collider = dynamic_cast<WidgetCollider*>(component);
-    isRoot = isRoot || dynamic_cast<UIRoot*>(component) != nullptr;
+    const TypeInfo& type = component->GetTypeInfo();
+    if (widget == nullptr && type.IsA(widgetType)) {
+      widget = static_cast<Widget*>(component);
+    } else if (panel == nullptr && type.IsA(panelType)) {
+      panel = static_cast<Panel*>(component);
+    } else if (collider == nullptr && type.IsA(colliderType)) {
+      collider = static_cast<WidgetCollider*>(component);
+    } else if (type.IsA(rootType)) {
+      isRoot = true;
+    }
   }
   const bool topOfTree = &object == &context.root->GetSceneObject();
   if (isRoot && !topOfTree) return;  // a root of its own, laid out from there
@@ -144,21 +174,21 @@ void UISystem::Visit(SceneObject& object, Context context) {
 
   UIRect rect;
   if (widget != nullptr) {
-    widget->PrepareLayout(context.unitsPerPixel, context.placement.scale);
+    widget->PrepareLayout(context.unitsPerPixel, context.placement.scale, *measurer_);
     widget->finalAlpha_ = widget->Alpha() * context.alpha;
     context.alpha = widget->finalAlpha_;
     rect = WidgetRectAt(*widget, context.placement);
     if (widget->Enabled()) {
       entries_.push_back({&object, widget, nullptr, context.root, context.layer, widget->Depth(), rect,
                           context.clip.has_value(), context.clip.value_or(UIRect{}), context.alpha,
-                          context.placement.scale});
+                          context.placement.scale, context.unitsPerPixel});
     }
   }
   if (collider != nullptr && collider->Enabled()) {
     const UIRect box = widget != nullptr ? rect : collider->BoundsAt(context.placement);
     entries_.push_back({&object, nullptr, collider, context.root, context.layer, widget != nullptr ? widget->Depth() : 0,
                         box, context.clip.has_value(), context.clip.value_or(UIRect{}), context.alpha,
-                        context.placement.scale});
+                        context.placement.scale, context.unitsPerPixel});
   }
 
   for (int i = 0; i < object.ChildCount(); ++i) {
@@ -168,8 +198,8 @@ void UISystem::Visit(SceneObject& object, Context context) {
 }
 
 PixelRect UISystem::VisibleScreenRect(const Entry& entry) const {
-  PixelRect r = ToScreen(*entry.root, entry.rect);
-  if (entry.clipped) r = PixelRect::Intersection(r, ToScreen(*entry.root, entry.clip));
+  PixelRect r = ToPixels(entry.rect, entry.unitsPerPixel);
+  if (entry.clipped) r = PixelRect::Intersection(r, ToPixels(entry.clip, entry.unitsPerPixel));
   return r;
 }
 
@@ -179,19 +209,20 @@ void UISystem::LayOutAndDraw() {
   Canvas2D& canvas = Canvas2D::Of(*world_);
   canvas.Clear();
   Collect();
+  const SpriteAtlases& atlases = SpriteAtlases::Of(*world_);
   for (const Entry& entry : entries_) {
     if (entry.widget == nullptr || !(entry.alpha > 0.0f)) continue;
     DrawCommand2D command;
-    command.rect = ToScreen(*entry.root, entry.rect);
+    command.rect = ToPixels(entry.rect, entry.unitsPerPixel);
     if (entry.clipped) {
       command.clipped = true;
-      command.clip = ToScreen(*entry.root, entry.clip);
+      command.clip = ToPixels(entry.clip, entry.unitsPerPixel);
       const PixelRect visible = PixelRect::Intersection(command.rect, command.clip);
       if (visible.width <= 0.0f || visible.height <= 0.0f) continue;
     }
     const Color tint = entry.widget->GetColor();
     command.color = {tint.r, tint.g, tint.b, entry.alpha};
-    entry.widget->Draw({command, entry.root->PixelSizeAdjustment(), entry.scale, canvas});
+    entry.widget->Draw({command, entry.unitsPerPixel, entry.scale, canvas, atlases});
   }
 }
 

@@ -25,6 +25,7 @@
 
 namespace engine {
 
+class TextMeasurer;
 class Toggle;
 class UIRoot;
 class Widget;
@@ -81,6 +82,7 @@ class UISystem final : public UITouchLayer {
     UIRect clip;
     float alpha;
     Vector2 scale;
+    float unitsPerPixel;
   };
   struct Context {
     const UIRoot* root;
@@ -95,14 +97,22 @@ class UISystem final : public UITouchLayer {
   void Collect();
   void Visit(SceneObject& object, Context context);
   int AddLayer(int depth, std::uint64_t id, bool modal);
+  /// A rectangle of a root's space in screen pixels, at `unitsPerPixel` on this pass's screen.
+  PixelRect ToPixels(const UIRect& rect, float unitsPerPixel) const;
   PixelRect VisibleScreenRect(const Entry& entry) const;
 
   World* world_ = nullptr;
+  // Looked up once per pass rather than once per widget.
+  const TextMeasurer* measurer_ = nullptr;
+  float screenWidth_ = 1.0f;
+  float screenHeight_ = 1.0f;
   std::vector<Ref<UIRoot>> roots_;
   std::vector<Ref<Toggle>> toggles_;
   // Reused from pass to pass, so that a frame allocates nothing once the UI is built.
   std::vector<Layer> layers_;
   std::vector<Entry> entries_;
+  std::vector<Entry> sorted_;
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> order_;
 };
 
 }  // namespace engine

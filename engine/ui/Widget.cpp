@@ -4,12 +4,12 @@
 #include "engine/core/SceneObject.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/Canvas2D.h"
+#include "engine/ui/ComponentOfType.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/UIRoot.h"
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace engine {
 
@@ -26,6 +26,12 @@ static Registration<Widget> registration("Widget");
     {"Bottom", Pivot::Bottom},
     {"BottomRight", Pivot::BottomRight},
 });
+
+int RoundedSize(float units) {
+  // Sizes are small and positive; anything else (NaN, huge, negative) is no size at all.
+  if (!(units > 0.0f) || units > 1.0e8f) return 0;
+  return static_cast<int>(units + 0.5f);
+}
 
 UIRect UIRect::Intersection(const UIRect& a, const UIRect& b) {
   UIRect r{std::max(a.left, b.left), std::max(a.bottom, b.bottom), std::min(a.right, b.right), std::min(a.top, b.top)};
@@ -46,24 +52,26 @@ void Anchor::Reflect(StructBuilder<Anchor>& type) {
   type.Field("target", &Anchor::target).Field("relative", &Anchor::relative).Field("absolute", &Anchor::absolute);
 }
 
+namespace {
+
+/// The placement of `object`, folded down from its root (recursion instead of a list: this
+/// runs for every anchor in every frame).
+void Place(const SceneObject& object, UIPlacement& placement) {
+  if (auto* root = ComponentOfType<UIRoot>(object)) {
+    placement = UIPlacement{{}, {1.0f, 1.0f}, root};
+    return;
+  }
+  if (const SceneObject* parent = object.Parent()) Place(*parent, placement);
+  const Transform& t = object.GetTransform();
+  placement.position += Vector2::Scale(placement.scale, {t.LocalPosition().x, t.LocalPosition().y});
+  placement.scale = Vector2::Scale(placement.scale, {t.LocalScale().x, t.LocalScale().y});
+}
+
+}  // namespace
+
 UIPlacement PlacementInRoot(const SceneObject& object) {
-  // Up to the root first, then down again: positions add and scales multiply from the top.
-  std::vector<const SceneObject*> chain;
-  UIRoot* root = nullptr;
-  for (const SceneObject* o = &object; o != nullptr; o = o->Parent()) {
-    if (auto* r = o->GetComponent<UIRoot>()) {
-      root = r;
-      break;
-    }
-    chain.push_back(o);
-  }
   UIPlacement placement;
-  placement.root = root;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    const Transform& t = (*it)->GetTransform();
-    placement.position += Vector2::Scale(placement.scale, {t.LocalPosition().x, t.LocalPosition().y});
-    placement.scale = Vector2::Scale(placement.scale, {t.LocalScale().x, t.LocalScale().y});
-  }
+  Place(object, placement);
   return placement;
 }
 
@@ -78,11 +86,11 @@ UIRect WidgetRectAt(const Widget& widget, const UIPlacement& placement) {
 
 UIRect AnchorRectOf(const SceneObject& target) {
   const UIPlacement placement = PlacementInRoot(target);
-  if (const auto* widget = target.GetComponent<Widget>()) return WidgetRectAt(*widget, placement);
-  if (const auto* panel = target.GetComponent<Panel>(); panel != nullptr && panel->Clipping()) {
+  if (const auto* widget = ComponentOfType<Widget>(target)) return WidgetRectAt(*widget, placement);
+  if (const auto* panel = ComponentOfType<Panel>(target); panel != nullptr && panel->Clipping()) {
     return panel->ClipRectAt(placement);
   }
-  if (const auto* root = target.GetComponent<UIRoot>()) {
+  if (const auto* root = ComponentOfType<UIRoot>(target)) {
     const float halfWidth = root->ActiveWidth() * 0.5f;
     const float halfHeight = root->ActiveHeight() * 0.5f;
     return {-halfWidth, -halfHeight, halfWidth, halfHeight};
@@ -134,17 +142,35 @@ UIRoot* Widget::Root() const { return PlacementInRoot(GetSceneObject()).root; }
 
 void Widget::Draw(const DrawContext&) const {}
 
-void Widget::PrepareLayout(float, Vector2) {}
+void Widget::PrepareLayout(float, Vector2, const TextMeasurer&) {}
 
 namespace {
 
+/// The rectangles of anchor targets, each taken once per layout of a widget.
+struct TargetRects {
+  explicit TargetRects(const SceneObject& widget) : self(&widget) {}
+  const SceneObject* self;
+  const SceneObject* targets[4] = {};
+  UIRect rects[4];
+  int count = 0;
+
+  const UIRect* Of(const SceneObject* target) {
+    if (target == nullptr || target == self) return nullptr;
+    for (int i = 0; i < count; ++i) {
+      if (targets[i] == target) return &rects[i];
+    }
+    targets[count] = target;
+    rects[count] = AnchorRectOf(*target);
+    return &rects[count++];
+  }
+};
+
 /// The edge of an anchor on one axis; nothing when it has no usable target.
-std::optional<float> AnchorEdge(const Anchor& anchor, const SceneObject& self, bool horizontal) {
-  const SceneObject* target = anchor.target.Get();
-  if (target == nullptr || target == &self) return std::nullopt;
-  const UIRect r = AnchorRectOf(*target);
-  return horizontal ? r.left + anchor.relative * r.Width() + static_cast<float>(anchor.absolute)
-                    : r.bottom + anchor.relative * r.Height() + static_cast<float>(anchor.absolute);
+std::optional<float> AnchorEdge(const Anchor& anchor, TargetRects& rects, bool horizontal) {
+  const UIRect* r = rects.Of(anchor.target.Get());
+  if (r == nullptr) return std::nullopt;
+  return horizontal ? r->left + anchor.relative * r->Width() + static_cast<float>(anchor.absolute)
+                    : r->bottom + anchor.relative * r->Height() + static_cast<float>(anchor.absolute);
 }
 
 }  // namespace
@@ -158,17 +184,18 @@ void Widget::ApplyAnchors(const UIPlacement& parent) {
   const UIRect current = WidgetRectAt(*this, own);
   const Vector2 pivotPoint = PivotPoint(pivot);
   Vector3 position = local;
+  TargetRects rects(self);
 
   auto fit = [&](const Anchor& low, const Anchor& high, bool horizontal) {
-    std::optional<float> a = AnchorEdge(low, self, horizontal);
-    std::optional<float> b = AnchorEdge(high, self, horizontal);
+    std::optional<float> a = AnchorEdge(low, rects, horizontal);
+    std::optional<float> b = AnchorEdge(high, rects, horizontal);
     if (!a && !b) return;
     const float axisScale = horizontal ? scale.x : scale.y;
     if (axisScale == 0.0f) return;
     const float span = std::fabs(axisScale) * static_cast<float>(horizontal ? width : height);
     float lowEdge = a ? *a : (b ? *b - span : (horizontal ? current.left : current.bottom));
     float highEdge = b ? *b : lowEdge + span;
-    const int size = std::max(Mathf::RoundToInt((highEdge - lowEdge) / std::fabs(axisScale)).value_or(0), 0);
+    const int size = RoundedSize((highEdge - lowEdge) / std::fabs(axisScale));
     const float pivotAt = lowEdge + (horizontal ? pivotPoint.x : pivotPoint.y) * static_cast<float>(size) * std::fabs(axisScale);
     const float parentScale = horizontal ? parent.scale.x : parent.scale.y;
     const float parentPosition = horizontal ? parent.position.x : parent.position.y;

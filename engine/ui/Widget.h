@@ -27,6 +27,8 @@ namespace engine {
 
 class Canvas2D;
 class SceneObject;
+class SpriteAtlases;
+class TextMeasurer;
 class UIRoot;
 class UISystem;
 struct DrawCommand2D;
@@ -139,12 +141,13 @@ class Widget : public Component {
     /// The widget's accumulated scale.
     Vector2 scale;
     Canvas2D& canvas;
+    const SpriteAtlases& atlases;
   };
   /// Adds the widget's draw commands; a plain widget draws nothing.
   virtual void Draw(const DrawContext& context) const;
   /// Called by the UI pass before the widget's rectangle is taken: a widget whose size follows
   /// its content (a label) sizes itself here.
-  virtual void PrepareLayout(float unitsPerPixel, Vector2 scale);
+  virtual void PrepareLayout(float unitsPerPixel, Vector2 scale, const TextMeasurer& measurer);
 
   Pivot pivot = Pivot::Center;
   int width = 100;
@@ -163,6 +166,9 @@ class Widget : public Component {
 
   float finalAlpha_ = 1.0f;
 };
+
+/// A size in whole units: rounded to the nearest, 0 for anything not a positive number.
+int RoundedSize(float units);
 
 /// The rectangle of a widget standing at `placement` (its own placement in the root).
 UIRect WidgetRectAt(const Widget& widget, const UIPlacement& placement);
