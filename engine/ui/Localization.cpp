@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/io/Preferences.h"
+#include "engine/services/Platform.h"
 
 #include <algorithm>
 #include <cctype>
@@ -278,6 +279,10 @@ void Localization::ChooseStartLanguage(std::string_view systemLanguage) {
     }
   }
   SetLanguage(languages_.front());
+}
+
+void Localization::ChooseStartLanguage(const SystemLanguage& systemLanguage) {
+  ChooseStartLanguage(systemLanguage.code.empty() ? systemLanguage.name : systemLanguage.code);
 }
 
 const std::string* Localization::Find(std::string_view key) const {

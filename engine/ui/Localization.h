@@ -24,6 +24,7 @@
 namespace engine {
 
 class World;
+struct SystemLanguage;
 
 /// Composite formatting: each "{n}" (n a parameter's index, from 0) is replaced by that
 /// parameter, "{{" and "}}" stand for single braces, and everything else stays as written:
@@ -58,6 +59,8 @@ class Localization {
   /// `systemLanguage` is a locale as in LANG ("it_IT.UTF-8"), a language code ("it") or a
   /// language's name ("Italian", "Italiano").
   void ChooseStartLanguage(std::string_view systemLanguage);
+  /// The same with the platform's language (Platform::Language(), engine/services).
+  void ChooseStartLanguage(const SystemLanguage& systemLanguage);
 
   /// True when the key has a text in the current language.
   bool Has(std::string_view key) const;

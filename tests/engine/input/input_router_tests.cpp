@@ -9,6 +9,8 @@
 #include "tests/engine/input/NoticeRecorder.h"
 #include "tests/engine/ui/UITestWorld.h"
 
+#include "tests/support/NamedCase.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -87,14 +89,12 @@ struct RouterWorld : UITestWorld {
 
 // --- clicks and drags ------------------------------------------------------------------------------
 
-struct GestureCase {
-  const char* name;
+struct GestureCase : testsupport::NamedCase {
   std::vector<engine::Vector2> moves;  // root points after the press at (0, 0)
   engine::Vector2 release;
   const char* log;
 };
 
-void PrintTo(const GestureCase& c, std::ostream* out) { *out << c.name; }
 
 class GestureTest : public ::testing::TestWithParam<GestureCase> {};
 
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "A.Focus(true) A.Press(true) A.DragStart A.Drag(40,0) A.DragEnd A.Press(false) A.Hover(true)"},
         GestureCase{"ARunToAnotherWidgetIsADragOfThePressedOne", {{8, 0}}, {52, 0},
                     "A.Focus(true) A.Press(true) A.DragStart A.Drag(44,0) A.DragEnd A.Press(false) B.Hover(true)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST(Gestures, AReleaseOffThePressedWidgetWithoutADragIsNoClick) {
   RouterWorld ui;
@@ -138,8 +138,7 @@ TEST(Gestures, AReleaseOffThePressedWidgetWithoutADragIsNoClick) {
 
 // --- modal windows and blockers --------------------------------------------------------------------
 
-struct LayerCase {
-  const char* name;
+struct LayerCase : testsupport::NamedCase {
   bool window;   // a window panel (depth 10) with an "Ok" button at (100, 0)
   bool modal;    // the window is modal
   bool blocker;  // a full-screen blocker collider (panel depth 5)
@@ -147,7 +146,6 @@ struct LayerCase {
   const char* receiver;  // who hears the press ("" for nobody)
 };
 
-void PrintTo(const LayerCase& c, std::ostream* out) { *out << c.name; }
 
 class LayerTest : public ::testing::TestWithParam<LayerCase> {};
 
@@ -193,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LayerCase{"ABlockerTakesTheTouch", false, false, true, {-100, 0}, "Blocker"},
                       LayerCase{"ABlockerCoversTheBattlefield", false, false, true, {200, 200}, "Blocker"},
                       LayerCase{"AWindowAboveTheBlocker", true, false, true, {100, 0}, "Ok"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST(Layers, AClosedModalWindowBlocksNothing) {
   RouterWorld ui;
@@ -208,13 +206,11 @@ TEST(Layers, AClosedModalWindowBlocksNothing) {
 
 // --- drag and drop ---------------------------------------------------------------------------------
 
-struct DragCase {
-  const char* name;
+struct DragCase : testsupport::NamedCase {
   enum class Setup { Plain, Redirect, ClearOnFirstDrag, Bubble } setup;
   const char* log;
 };
 
-void PrintTo(const DragCase& c, std::ostream* out) { *out << c.name; }
 
 class DragTest : public ::testing::TestWithParam<DragCase> {};
 
@@ -259,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Item.Focus(true) Item.Press(true) Item.DragStart Clone.Drag(20,0) Item.Press(false) Item.Hover(true)"},
         DragCase{"TakenByAnAncestor", DragCase::Setup::Bubble,
                  "Item.Press(true) List.DragStart List.Drag(20,0) List.Drag(0,-15) List.DragEnd Item.Press(false)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 // --- wheel, hover, focus, keys ---------------------------------------------------------------------
 

@@ -5,8 +5,11 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "engine/io/Preferences.h"
+#include "engine/services/Platform.h"
 #include "engine/ui/Localization.h"
 #include "tests/support/CallLog.h"
+
+#include "tests/support/NamedCase.h"
 
 #include <gtest/gtest.h>
 
@@ -42,15 +45,13 @@ const char* const kTable =
 
 // --- reading the file -------------------------------------------------------------------------------
 
-struct CsvCase {
-  const char* name;
+struct CsvCase : testsupport::NamedCase {
   const char* csv;
   const char* key;
   const char* italian;  // the key's text in Italiano
   int errors;           // lines logged as errors while reading
 };
 
-void PrintTo(const CsvCase& c, std::ostream* out) { *out << c.name; }
 
 class CsvTest : public ::testing::TestWithParam<CsvCase> {};
 
@@ -83,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         CsvCase{"AnUnclosedQuoteDropsItsRow", "KEY,English,Italiano\nGood,g,buono\nBad,\"open,aperto\n", "Bad", "Bad", 1},
         CsvCase{"RowsBeforeAnUnclosedQuoteStay", "KEY,English,Italiano\nGood,g,buono\nBad,\"open,aperto\n", "Good", "buono", 1},
         CsvCase{"ABlankLineIsSkipped", "KEY,English,Italiano\n\nHello,Hello,Ciao\n", "Hello", "Ciao", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST(LocalisationTable, WithoutAHeaderThereIsNoTable) {
   engine::World world{{}};
@@ -132,14 +133,12 @@ TEST(LocalisationTable, TheWorldReadsTheTableFromItsDataFolder) {
 
 // --- formatting -------------------------------------------------------------------------------------
 
-struct FormatCase {
-  const char* name;
+struct FormatCase : testsupport::NamedCase {
   const char* format;
   std::vector<std::string> parameters;
   const char* expected;
 };
 
-void PrintTo(const FormatCase& c, std::ostream* out) { *out << c.name; }
 
 class FormatTest : public ::testing::TestWithParam<FormatCase> {};
 
@@ -160,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"AHugeIndexStays", "{99999999999999999999}", {"a"}, "{99999999999999999999}"},
                       FormatCase{"FormatItemsAreNotRead", "{0:D2} {0,5}", {"7"}, "{0:D2} {0,5}"},
                       FormatCase{"ParametersAreNotFormattedAgain", "{0}", {"{1}"}, "{1}"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST(LocalisationTable, FormatLocalisesFirst) {
   engine::World world{{}};
@@ -173,14 +172,12 @@ TEST(LocalisationTable, FormatLocalisesFirst) {
 
 // --- the language -----------------------------------------------------------------------------------
 
-struct LanguageCase {
-  const char* name;
+struct LanguageCase : testsupport::NamedCase {
   const char* kept;    // the language in the preferences before the start, or ""
   const char* system;  // what the application passes in
   const char* chosen;
 };
 
-void PrintTo(const LanguageCase& c, std::ostream* out) { *out << c.name; }
 
 class StartLanguageTest : public ::testing::TestWithParam<LanguageCase> {};
 
@@ -207,7 +204,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, StartLanguageTest,
                                            LanguageCase{"NoSystemLanguageGivesTheFirst", "", "", "English"},
                                            LanguageCase{"AKeptChoiceWins", "Italiano", "en_US.UTF-8", "Italiano"},
                                            LanguageCase{"AKeptLanguageTheTableLacksIsChosenAgain", "Klingon", "it_IT", "Italiano"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testsupport::CaseName());
+
+TEST(LocalisationTable, ThePlatformsLanguageChoosesTheStartLanguage) {
+  engine::World world{{}};
+  Localization& table = Localization::Of(world);
+  table.Load(kTable, "localisation.csv");
+  table.ChooseStartLanguage(engine::DesktopPlatform::LanguageOfLocale("it_IT.UTF-8"));
+  EXPECT_EQ(table.CurrentLanguage(), "Italiano");
+
+  engine::World other{{}};
+  Localization& fallback = Localization::Of(other);
+  fallback.Load(kTable, "localisation.csv");
+  fallback.ChooseStartLanguage(engine::SystemLanguage{"Unknown", ""});
+  EXPECT_EQ(fallback.CurrentLanguage(), "English");
+}
 
 TEST(LocalisationTable, AKeptLanguageIsTheCurrentOneAtTheNextStart) {
   engine::World world{{}};

@@ -16,6 +16,8 @@
 #include "tests/engine/ui/UITestWorld.h"
 #include "tests/support/CallLog.h"
 
+#include "tests/support/NamedCase.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -53,8 +55,7 @@ struct ToggleStep {
   bool value = true;
 };
 
-struct ToggleCase {
-  const char* name;
+struct ToggleCase : testsupport::NamedCase {
   const char* initiallyOn;  // toggles on before the steps
   bool optionCanBeNone;
   std::vector<ToggleStep> steps;
@@ -62,7 +63,6 @@ struct ToggleCase {
   const char* values;  // toggles that end on
 };
 
-void PrintTo(const ToggleCase& c, std::ostream* out) { *out << c.name; }
 
 class ToggleGroupTest : public ::testing::TestWithParam<ToggleCase> {};
 
@@ -117,7 +117,7 @@ const ToggleCase kToggleCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ToggleGroupTest, ::testing::ValuesIn(kToggleCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testsupport::CaseName());
 
 TEST(ToggleSprite, TheActiveSpriteShowsTheValue) {
   UITestWorld ui;

@@ -4,6 +4,8 @@
 #include "engine/ui/Table.h"
 #include "tests/engine/ui/UITestWorld.h"
 
+#include "tests/support/NamedCase.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -28,8 +30,7 @@ std::string Places(const engine::SceneObject& parent) {
 /// The number at the end of a name ("Floor 3" is 3).
 int Number(const engine::SceneObject& o) { return std::atoi(o.Name().substr(o.Name().rfind(' ') + 1).c_str()); }
 
-struct GridCase {
-  const char* name;
+struct GridCase : testsupport::NamedCase {
   std::vector<const char*> children;  // a name starting with '-' is an inactive child
   engine::Grid::Arrangement arrangement;
   int maxPerLine;
@@ -40,7 +41,6 @@ struct GridCase {
   const char* expected;  // Places() after Reposition(), cells of 100 × 50
 };
 
-void PrintTo(const GridCase& c, std::ostream* out) { *out << c.name; }
 
 class GridOrderTest : public ::testing::TestWithParam<GridCase> {};
 
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "a(50,-25) b(7,7) c(150,-25)"},
         GridCase{"OrInPlaceWhenAskedTo", {"a", "-b", "c"}, A::Horizontal, 0, P::TopLeft, S::None, 0, false,
                  "a(50,-25) b(150,-25) c(250,-25)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST(GridStart, AGridLaysItsChildrenOutWhenItStarts) {
   UITestWorld ui;

@@ -8,6 +8,8 @@
 #include "engine/ui/TextureWidget.h"
 #include "tests/engine/ui/UITestWorld.h"
 
+#include "tests/support/NamedCase.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -42,15 +44,13 @@ struct EdgeCase {
   int absolute = 0;
 };
 
-struct AnchorCase {
-  const char* name;
+struct AnchorCase : testsupport::NamedCase {
   EdgeCase left, right, bottom, top;
   engine::Pivot pivot;
   int width, height;  // before anchoring
   UIRect expected;
 };
 
-void PrintTo(const AnchorCase& c, std::ostream* out) { *out << c.name; }
 
 class AnchorTest : public ::testing::TestWithParam<AnchorCase> {};
 
@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnchorCase{"PivotDoesNotMoveTheEdges", {"Frame", 0, 0}, {"Frame", 1, 0}, {"Frame", 0, 0}, {"Frame", 1, 0},
                    engine::Pivot::TopLeft, 10, 10, {-100, -50, 100, 50}},
         AnchorCase{"CrossedEdgesGiveNoSize", {"Frame", 0.5f, 50}, {"Frame", 0.5f, -50}, {}, {}, kCenter, 10, 30, {50, -15, 50, 15}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST(AnchorFollowing, AnchoredWidgetsFollowTheirTargetInTheSamePass) {
   UITestWorld ui;
@@ -120,8 +120,7 @@ TEST(AnchorFollowing, AnchoredWidgetsFollowTheirTargetInTheSamePass) {
 
 // --- alpha down the tree ---------------------------------------------------------------------------
 
-struct AlphaCase {
-  const char* name;
+struct AlphaCase : testsupport::NamedCase {
   std::optional<float> outerPanel;  // a panel above everything, with that alpha
   std::optional<float> innerPanel;  // a panel between the parent and the child
   float parentAlpha;
@@ -131,7 +130,6 @@ struct AlphaCase {
   bool childDrawn;
 };
 
-void PrintTo(const AlphaCase& c, std::ostream* out) { *out << c.name; }
 
 class AlphaTest : public ::testing::TestWithParam<AlphaCase> {};
 
@@ -170,19 +168,17 @@ INSTANTIATE_TEST_SUITE_P(
                       AlphaCase{"NestedPanels", 0.5f, 0.5f, 1.0f, true, 1.0f, 0.25f, true},
                       AlphaCase{"ATransparentParentHidesItsChildren", {}, {}, 0.0f, true, 1.0f, 0.0f, false},
                       AlphaCase{"AHiddenParentStillFadesItsChildren", {}, {}, 0.5f, false, 1.0f, 0.5f, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 // --- clipping --------------------------------------------------------------------------------------
 
-struct ClipCase {
-  const char* name;
+struct ClipCase : testsupport::NamedCase {
   engine::Vector2 childAt;             // a 50 × 50 child of the clipping panel
   std::optional<engine::Vector2> innerAt;  // a nested 100 × 100 clipping panel, holding the child
   bool drawn;
   PixelRect clip;  // the clip of the child's command, in screen pixels
 };
 
-void PrintTo(const ClipCase& c, std::ostream* out) { *out << c.name; }
 
 class ClipTest : public ::testing::TestWithParam<ClipCase> {};
 
@@ -218,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ClipCase{"TouchingTheEdgeIsNotDrawn", {125, 0}, {}, false, {}},
                       ClipCase{"NestedPanelsClipToTheirOverlap", {0, 0}, engine::Vector2{50, 0}, true, {400, 250, 100, 100}},
                       ClipCase{"OutsideTheOverlapIsNotDrawn", {-90, 0}, engine::Vector2{50, 0}, false, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST(Clipping, AClippedColliderTakesNoTouchOutsideTheArea) {
   UITestWorld ui;
@@ -316,14 +312,12 @@ TEST(SpriteCommands, FilledSpritesCarryTheirFillAndPlainOnesDrawRectangles) {
 
 // --- labels ----------------------------------------------------------------------------------------
 
-struct WrapCase {
-  const char* name;
+struct WrapCase : testsupport::NamedCase {
   const char* text;
   float width;  // pixels; the built-in font at size 10 advances 6 pixels per character
   std::vector<std::string> lines;
 };
 
-void PrintTo(const WrapCase& c, std::ostream* out) { *out << c.name; }
 
 class WrapTest : public ::testing::TestWithParam<WrapCase> {};
 
@@ -344,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {"\xC3\xA0\xC3\xA8", "\xC3\xAC\xC3\xB2"}},
                       WrapCase{"NoWidthOnlyLineFeeds", "one two\nthree", 0, {"one two", "three"}},
                       WrapCase{"EmptyTextHasNoLines", "", 100, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST(Labels, OverflowModesClampOrResize) {
   UITestWorld ui;

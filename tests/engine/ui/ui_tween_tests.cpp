@@ -11,6 +11,8 @@
 #include "tests/engine/ui/UITestWorld.h"
 #include "tests/support/CallLog.h"
 
+#include "tests/support/NamedCase.h"
+
 #include <gtest/gtest.h>
 
 using testsupport::CallLog;
@@ -36,8 +38,7 @@ namespace {
 
 // --- timing under a time scale of 0.0001 (a tutorial step) ---------------------------------------
 
-struct TimingCase {
-  const char* name;
+struct TimingCase : testsupport::NamedCase {
   bool ignoreTimeScale;
   float duration;
   float delay;
@@ -46,7 +47,6 @@ struct TimingCase {
   bool finished;
 };
 
-void PrintTo(const TimingCase& c, std::ostream* out) { *out << c.name; }
 
 class TweenTimingTest : public ::testing::TestWithParam<TimingCase> {};
 
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TweenTimingTest,
                                            TimingCase{"ADelayIsRealTimeToo", true, 0.25f, 1.0f, 80, 1.0f, true},
                                            TimingCase{"OnGameTimeItBarelyMoves", false, 1.0f, 0.0f, 60, 0.0001f, false},
                                            TimingCase{"NoDurationJumpsToTheEnd", true, 0.0f, 0.0f, 1, 1.0f, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testsupport::CaseName());
 
 // --- directions, reset and the end ------------------------------------------------------------------
 
