@@ -53,52 +53,15 @@ InputRouter& InputRouter::Of(World& world) {
 
 // --- raw events ---------------------------------------------------------------------------------
 
-void InputRouter::PointerDown(Vector2 p) {
-  Event e(Event::Kind::Down);
-  e.point = p;
-  Queue(std::move(e));
-}
-void InputRouter::PointerMove(Vector2 p) {
-  Event e(Event::Kind::Move);
-  e.point = p;
-  Queue(std::move(e));
-}
-void InputRouter::PointerUp(Vector2 p) {
-  Event e(Event::Kind::Up);
-  e.point = p;
-  Queue(std::move(e));
-}
-void InputRouter::Wheel(Vector2 p, float notches) {
-  Event e(Event::Kind::Wheel);
-  e.point = p;
-  e.amount = notches;
-  Queue(std::move(e));
-}
-void InputRouter::KeyDown(Key key) {
-  Event e(Event::Kind::KeyDown);
-  e.key = key;
-  Queue(std::move(e));
-}
-void InputRouter::KeyUp(Key key) {
-  Event e(Event::Kind::KeyUp);
-  e.key = key;
-  Queue(std::move(e));
-}
-void InputRouter::TextInput(std::string utf8) {
-  Event e(Event::Kind::Text);
-  e.text = std::move(utf8);
-  Queue(std::move(e));
-}
-void InputRouter::FocusChanged(bool hasFocus) {
-  Event e(Event::Kind::Focus);
-  e.flag = hasFocus;
-  Queue(std::move(e));
-}
-void InputRouter::Minimised(bool minimised) {
-  Event e(Event::Kind::Minimise);
-  e.flag = minimised;
-  Queue(std::move(e));
-}
+void InputRouter::PointerDown(Vector2 p) { Queue(Event::Kind::Down, p); }
+void InputRouter::PointerMove(Vector2 p) { Queue(Event::Kind::Move, p); }
+void InputRouter::PointerUp(Vector2 p) { Queue(Event::Kind::Up, p); }
+void InputRouter::Wheel(Vector2 p, float notches) { Queue(Event::Kind::Wheel, p, notches); }
+void InputRouter::KeyDown(Key key) { Queue(Event::Kind::KeyDown, {}, 0, key); }
+void InputRouter::KeyUp(Key key) { Queue(Event::Kind::KeyUp, {}, 0, key); }
+void InputRouter::TextInput(std::string utf8) { Queue(Event::Kind::Text, {}, 0, Key::Escape, std::move(utf8)); }
+void InputRouter::FocusChanged(bool hasFocus) { Queue(Event::Kind::Focus, {}, 0, Key::Escape, {}, hasFocus); }
+void InputRouter::Minimised(bool minimised) { Queue(Event::Kind::Minimise, {}, 0, Key::Escape, {}, minimised); }
 
 void InputRouter::SetDragThreshold(float pixels) {
   if (!std::isfinite(pixels) || pixels < 0.0f) {

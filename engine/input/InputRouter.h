@@ -160,7 +160,6 @@ class InputRouter {
  private:
   struct Event {
     enum class Kind { Down, Move, Up, Wheel, KeyDown, KeyUp, Text, Focus, Minimise };
-    explicit Event(Kind k) : kind(k) {}
     Kind kind;
     Vector2 point;
     float amount = 0;
@@ -168,7 +167,10 @@ class InputRouter {
     std::string text;
     bool flag = false;
   };
-  void Queue(Event event) { queue_.push_back(std::move(event)); }
+  void Queue(Event::Kind kind, Vector2 point, float amount = 0, Key key = Key::Escape, std::string text = {},
+             bool flag = false) {
+    queue_.push_back({kind, point, amount, key, std::move(text), flag});
+  }
 
   void RunInputStage();
   void Dispatch(const Event& event);

@@ -14,24 +14,14 @@ static Registration<Table> registration("Table");
     RegisterEnumNames<Table::Direction>({{"Down", Table::Direction::Down}, {"Up", Table::Direction::Up}});
 
 void Table::Reflect(TypeBuilder<Table>& type) {
-  type.Base<Component>()
+  type.Base<ChildLayout>()
       .Field("columns", &Table::columns)
       .Field("direction", &Table::direction)
-      .Field("padding", &Table::padding)
-      .Field("pivot", &Table::pivot)
-      .Field("sorting", &Table::sorting)
-      .Field("hideInactive", &Table::hideInactive);
-}
-
-void Table::OnStart() { Reposition(); }
-
-void Table::SetCustomSort(ChildComparer comparer) {
-  comparer_ = std::move(comparer);
-  sorting = comparer_ ? ChildSorting::Custom : ChildSorting::None;
+      .Field("padding", &Table::padding);
 }
 
 void Table::Reposition() {
-  const std::vector<SceneObject*> children = ChildrenToLayOut(GetSceneObject(), hideInactive, sorting, comparer_);
+  const std::vector<SceneObject*> children = ChildrenInOrder();
   if (children.empty()) return;
   const int count = static_cast<int>(children.size());
   const int perRow = columns > 0 ? std::min(columns, count) : count;

@@ -83,4 +83,22 @@ class Tween : public Component {
   float delayLeft_ = 0.0f;
 };
 
+/// A tween between two values of one type (data fields "from" and "to").
+template <typename V>
+class RangeTween : public Tween {
+ public:
+  V From() const { return from; }
+  V To() const { return to; }
+  void SetRange(V start, V end) {
+    from = start;
+    to = end;
+  }
+
+ protected:
+  explicit RangeTween(V initial) : from(initial), to(initial) {}
+
+  V from;
+  V to;
+};
+
 }  // namespace engine

@@ -5,22 +5,14 @@
 
 namespace engine {
 
-class TweenAlpha : public Tween {
+class TweenAlpha : public RangeTween<float> {
  public:
-  float From() const { return from; }
-  float To() const { return to; }
-  void SetRange(float start, float end) {
-    from = start;
-    to = end;
-  }
+  TweenAlpha() : RangeTween(1.0f) {}
 
   static void Reflect(TypeBuilder<TweenAlpha>& type);
 
  protected:
   void Apply(float t) override;
-
-  float from = 1.0f;
-  float to = 1.0f;
 };
 
 }  // namespace engine

@@ -6,22 +6,14 @@
 
 namespace engine {
 
-class TweenColor : public Tween {
+class TweenColor : public RangeTween<Color> {
  public:
-  Color From() const { return from; }
-  Color To() const { return to; }
-  void SetRange(Color start, Color end) {
-    from = start;
-    to = end;
-  }
+  TweenColor() : RangeTween(Color::White()) {}
 
   static void Reflect(TypeBuilder<TweenColor>& type);
 
  protected:
   void Apply(float t) override;
-
-  Color from = Color::White();
-  Color to = Color::White();
 };
 
 }  // namespace engine

@@ -6,22 +6,14 @@
 
 namespace engine {
 
-class TweenPosition : public Tween {
+class TweenPosition : public RangeTween<Vector3> {
  public:
-  Vector3 From() const { return from; }
-  Vector3 To() const { return to; }
-  void SetRange(Vector3 start, Vector3 end) {
-    from = start;
-    to = end;
-  }
+  TweenPosition() : RangeTween(Vector3::Zero()) {}
 
   static void Reflect(TypeBuilder<TweenPosition>& type);
 
  protected:
   void Apply(float t) override;
-
-  Vector3 from;
-  Vector3 to;
 };
 
 }  // namespace engine

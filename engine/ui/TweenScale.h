@@ -6,22 +6,14 @@
 
 namespace engine {
 
-class TweenScale : public Tween {
+class TweenScale : public RangeTween<Vector3> {
  public:
-  Vector3 From() const { return from; }
-  Vector3 To() const { return to; }
-  void SetRange(Vector3 start, Vector3 end) {
-    from = start;
-    to = end;
-  }
+  TweenScale() : RangeTween(Vector3::One()) {}
 
   static void Reflect(TypeBuilder<TweenScale>& type);
 
  protected:
   void Apply(float t) override;
-
-  Vector3 from = Vector3::One();
-  Vector3 to = Vector3::One();
 };
 
 }  // namespace engine

@@ -22,6 +22,11 @@ using testsupport::CallLog;
 
 namespace uitest {
 
+/// Where the alert writes, per world.
+struct AlertLog {
+  CallLog* log = nullptr;
+};
+
 /// The alert's own logic: fades in when it starts and reports its buttons.
 class AlertRecorder : public engine::Component {
  public:
@@ -31,16 +36,17 @@ class AlertRecorder : public engine::Component {
         .Method("Leave", &AlertRecorder::Leave)
         .Method("Close", &AlertRecorder::Close);
   }
-  static CallLog* log;
-  void Shown() { log->Add("Shown"); }
-  void Leave() { log->Add("Leave"); }
-  void Close(engine::SceneObject* button) { log->Add("Close(" + button->Name() + ")"); }
+  void Shown() { Log().Add("Shown"); }
+  void Leave() { Log().Add("Leave"); }
+  void Close(engine::SceneObject* button) { Log().Add("Close(" + button->Name() + ")"); }
 
  protected:
   void OnStart() override { GetSceneObject().GetComponent<engine::TweenAlpha>()->PlayForward(); }
+
+ private:
+  CallLog& Log() { return *GetWorld().State<AlertLog>().log; }
 };
 
-CallLog* AlertRecorder::log = nullptr;
 static engine::Registration<AlertRecorder> alertRecorderRegistration("AlertRecorder");
 
 }  // namespace uitest
@@ -60,10 +66,9 @@ struct DataScreenTest : ::testing::Test {
     return options;
   }
   DataScreenTest() {
-    AlertRecorder::log = &log;
+    world.State<uitest::AlertLog>().log = &log;
     engine::Canvas2D::Of(world).SetSize(800, 600);
   }
-  ~DataScreenTest() override { AlertRecorder::log = nullptr; }
 
   const engine::DrawCommand2D* Drawn(std::string_view text) const {
     for (const auto& c : engine::Canvas2D::Of(const_cast<engine::World&>(world)).Commands()) {
