@@ -34,10 +34,9 @@ int DeliverNotice(SceneObject& object, std::string_view method, const std::any& 
 }
 
 SceneObject* DeliverNoticeUpwards(SceneObject* object, std::string_view method, const std::any& argument) {
+  // Objects are destroyed at the end of the frame, so the climb cannot lose its way.
   for (SceneObject* o = object; o != nullptr; o = o->Parent()) {
-    Ref<SceneObject> ref(o);
-    if (DeliverNotice(*o, method, argument) > 0) return ref.Get();
-    if (!ref) return nullptr;  // a receiver elsewhere cannot destroy it now, but be safe
+    if (DeliverNotice(*o, method, argument) > 0) return o;
   }
   return nullptr;
 }
@@ -136,7 +135,7 @@ void InputRouter::Press(Vector2 point) {
   SceneObject* target = ObjectAt(point);
   touch_ = Touch{point, point, target, target, false};
   SetFocus(target);
-  if (SceneObject* pressed = touch_ ? touch_->pressed.Get() : nullptr) DeliverNotice(*pressed, InputNotice::Press, true);
+  if (SceneObject* pressed = touch_->pressed.Get()) DeliverNotice(*pressed, InputNotice::Press, true);
 }
 
 void InputRouter::Move(Vector2 point) {
@@ -171,9 +170,7 @@ void InputRouter::Release(Vector2 point) {
   SceneObject* pressed = ended.pressed.Get();
   if (pressed == nullptr) return;
   DeliverNotice(*pressed, InputNotice::Press, false);
-  if (!ended.dragging && ended.pressed.Get() != nullptr && ObjectAt(point) == ended.pressed.Get()) {
-    DeliverNotice(*ended.pressed.Get(), InputNotice::Click);
-  }
+  if (!ended.dragging && ObjectAt(point) == pressed) DeliverNotice(*pressed, InputNotice::Click);
 }
 
 void InputRouter::Scroll(Vector2 point, float notches) {

@@ -3,6 +3,7 @@
 
 namespace engine {
 class Button;
+class ChildLayout;
 class Grid;
 class InputField;
 class Label;
@@ -26,8 +27,11 @@ class Widget;
 class WidgetCollider;
 struct Anchor;
 struct MethodBinding;
+struct UIPlacement;
 struct UIRect;
 enum class Pivot;
 template <typename... Args>
 class Callbacks;
+template <typename V>
+class RangeTween;
 }  // namespace engine
