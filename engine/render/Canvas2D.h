@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class World;
+
 /// An axis-aligned rectangle in screen pixels.
 struct PixelRect {
   float x = 0.0f;
@@ -75,9 +77,18 @@ struct DrawCommand2D {
   TextAlignment alignment = TextAlignment::Left;
 };
 
-/// The list one frame of UI draws.
+/// The list one frame of UI draws, and the size of the screen it is drawn onto.
 class Canvas2D {
  public:
+  /// The canvas of a world (the UI fills it every frame, a backend draws it).
+  static Canvas2D& Of(World& world);
+
+  /// The screen size in pixels: a window backend sets it to its drawable size, the headless
+  /// backend to the size of its image; 1280 × 720 until then. Sizes below 1 read as 1.
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  void SetSize(int width, int height);
+
   void Clear() { commands_.clear(); }
   void Add(DrawCommand2D command) { commands_.push_back(std::move(command)); }
   /// The commands in drawing order.
@@ -85,6 +96,8 @@ class Canvas2D {
 
  private:
   std::vector<DrawCommand2D> commands_;
+  int width_ = 1280;
+  int height_ = 720;
 };
 
 }  // namespace engine
