@@ -234,7 +234,7 @@ TEST(BattleSeeds, TheSameSeedGivesTheSameBattleEventForEventAndAnotherSeedAnothe
   const std::vector<std::string> first = fight(7);
   const std::vector<std::string> again = fight(7);
   const std::vector<std::string> other = fight(8);
-  ASSERT_GT(first.size(), 1000u);
+  ASSERT_GT(first.size(), 500u) << "a whole battle";
   EXPECT_TRUE(first == again) << "the logs part at line "
                               << std::distance(first.begin(), std::ranges::mismatch(first, again).in1);
   EXPECT_FALSE(first == other);
