@@ -11,10 +11,11 @@ if(VELMORRA_SANITIZE)
   target_link_options(velmorra_settings INTERFACE -fsanitize=address,undefined)
 endif()
 
-# One static library per game folder, sources found by glob. Component types register
-# themselves from static initialisers in their .cpp files, so every library is linked
-# whole: otherwise the linker would drop a registration nobody calls by name.
-function(velmorra_library name folder)
+# One static library per folder (the engine, then each game folder), sources found by glob.
+# Component types register themselves from static initialisers in their .cpp files, so
+# every library is linked whole: otherwise the linker would drop a registration nobody
+# calls by name.
+function(folder_library name folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${folder}/*.cpp")
   if(NOT sources)
     # A folder whose first classes are still to come.

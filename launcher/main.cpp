@@ -2,7 +2,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/io/Preferences.h"
 
 #include <CLI/CLI.hpp>
 
@@ -30,7 +29,8 @@ int main(int argc, char** argv) {
 
   engine::World::Options options;
   options.dataFolder = dataFolder;
-  options.preferences = engine::Preferences::OpenFile(engine::Preferences::ProfileFile(profile));
+  options.applicationName = "velmorra";  // the folder under the user data folder
+  options.profile = profile;
   options.seed = seed;
   options.fixedDelta = fixedDelta;
   engine::World world(std::move(options));

@@ -292,6 +292,10 @@ void Turret::PowerUpCollectibleDismissed(Actor& /*collectible*/) {
   EventUtilities::Notify(ActivatedCollectibleDismissed, *this);
 }
 
+void Turret::SetPowerUpContext(std::unique_ptr<ActivatedCollectibleContext> value) {
+  powerUpContext = std::move(value);
+}
+
 void Turret::UsePowerUp() {
   if (powerUpContext) HandleUsePowerUp();
 }

@@ -55,6 +55,9 @@ class Turret : public Actor, public ICombatZone {
   void SetGold(int value);
   /// The stored power-up, or null.
   ActivatedCollectibleContext* PowerUpContext() const { return powerUpContext.get(); }
+  /// Replaces the stored power-up (null: none). Raises nothing and subscribes to nothing:
+  /// only AddPowerUp follows its collectible's dismissal.
+  void SetPowerUpContext(std::unique_ptr<ActivatedCollectibleContext> value);
   /// Valor points earned in the battle.
   int Reward() const { return reward; }
   /// Sets the reward.

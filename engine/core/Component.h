@@ -37,7 +37,7 @@ class Component : public Object {
  public:
   /// The object this component is attached to.
   SceneObject& GetSceneObject() const { return *owner_; }
-  /// The name of the component's object (names of scene objects are keys in this game).
+  /// The name of the component's object (games often use names as keys).
   const std::string& Name() const;
   Transform& GetTransform() const;
   World& GetWorld() const { return *world_; }

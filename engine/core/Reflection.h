@@ -4,9 +4,9 @@
 ///
 /// A component type registers from its .cpp file:
 ///
-///     static engine::Registration<Turret> registration("Turret");
-///     void Turret::Reflect(engine::TypeBuilder<Turret>& type) {
-///       type.Base<Actor>().Field("gold", &Turret::gold).Method("AddNextBlock", &Turret::AddNextBlock);
+///     static engine::Registration<Door> registration("Door");
+///     void Door::Reflect(engine::TypeBuilder<Door>& type) {
+///       type.Base<Switchable>().Field("openAngle", &Door::openAngle).Method("Open", &Door::Open);
 ///     }
 ///
 /// A plain serializable struct declares `static void Reflect(engine::StructBuilder<S>&)` and may

@@ -48,7 +48,7 @@ class SceneObject : public Object {
   SceneObject* GetChild(int index) const;
   int SiblingIndex() const;
   void SetSiblingIndex(int index);
-  /// A descendant by a path of names ("Turret/Block 2"), or null.
+  /// A descendant by a path of names ("Arm/Hand 2"), or null.
   SceneObject* FindChild(std::string_view path) const;
   /// True when `ancestor` is this object or one of its ancestors.
   bool IsChildOf(const SceneObject& ancestor) const;

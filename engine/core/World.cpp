@@ -5,6 +5,7 @@
 #include "engine/io/DataLoader.h"
 #include "engine/io/Preferences.h"
 #include "engine/io/Resources.h"
+#include "engine/io/UserData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,7 +61,9 @@ WorldScope::~WorldScope() { currentWorld = previous_; }
 
 World::World(Options options)
     : dataFolder_(std::move(options.dataFolder)),
-      preferences_(options.preferences ? std::move(options.preferences) : Preferences::InMemory()),
+      userDataFolder_(engine::UserDataFolder(options.applicationName)),
+      preferences_(options.preferences ? std::move(options.preferences)
+                                       : Preferences::OpenProfile(userDataFolder_, options.profile)),
       random_(options.seed),
       fixedDelta_(options.fixedDelta) {
   if (!(fixedDelta_ > 0.0f) || !std::isfinite(fixedDelta_)) {

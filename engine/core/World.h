@@ -81,7 +81,15 @@ class World {
   struct Options {
     /// The data folder (scenes, resources, atlases, texts).
     std::filesystem::path dataFolder;
-    /// The preferences store; an in-memory one when not given.
+    /// The application's name, given by the program that runs the world. It names the
+    /// application's folder under the user data folder ($XDG_DATA_HOME/<name>/, see
+    /// UserData.h), where the world keeps the profile's preferences. Empty: the world keeps
+    /// nothing on disk.
+    std::string applicationName;
+    /// The player profile whose preferences the world opens in that folder.
+    std::string profile = "default";
+    /// A preferences store to use instead of the profile's. Without one and without an
+    /// application name the world's preferences live in memory.
     std::unique_ptr<Preferences> preferences;
     std::uint64_t seed = 1;
     /// Real seconds per frame when stepping headless.
@@ -170,6 +178,9 @@ class World {
   Resources& GetResources() { return *resources_; }
   Random& GetRandom() { return random_; }
   const std::filesystem::path& DataFolder() const { return dataFolder_; }
+  /// The application's folder under the user data folder; empty when the world keeps
+  /// nothing on disk. Whatever the world writes for its user goes below it.
+  const std::filesystem::path& UserDataFolder() const { return userDataFolder_; }
 
   /// Per-world state of a game subsystem (singleton caches, refusal flags...), created on
   /// first use and kept until the world is gone.
@@ -212,6 +223,7 @@ class World {
   std::optional<std::string> ResolveSceneName(std::string_view name) const;
 
   std::filesystem::path dataFolder_;
+  std::filesystem::path userDataFolder_;
   std::unique_ptr<Preferences> preferences_;
   std::unique_ptr<Resources> resources_;
   Random random_;

@@ -1,14 +1,16 @@
 #include "engine/io/Preferences.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/io/UserData.h"
 
 // The file is one JSON object:
 //   {"format": 1,
@@ -17,6 +19,13 @@
 // JSON text must be UTF-8, but a value is any byte string. Entries whose key or value is not
 // valid UTF-8 therefore go, hex-encoded, into "hexEntries" (written only when there are any);
 // everything else stays readable in "values".
+//
+// Saving, when several processes share one profile: each save writes its own temporary file
+// `<file>.<16 hex digits>.tmp` in the same folder, flushes it, renames it over the file and
+// flushes the folder, all while holding an advisory lock on `<file>.lock`. A reader therefore
+// always finds a whole file (the old one or a new one, never one being written), saves
+// happen one at a time and the last one to finish wins. Because temporary files exist only
+// under the lock, one found while holding it was left by a save that died; it is removed.
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -25,6 +34,11 @@ using Json = nlohmann::json;
 namespace {
 constexpr int kFormat = 1;
 constexpr const char* kFileName = "preferences.json";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+constexpr size_t kTemporaryTagLength = 16;
+constexpr std::string_view kHexDigits = "0123456789abcdef";
+
+using Values = std::map<std::string, std::string, std::less<>>;
 
 std::string ErrnoText() { return std::error_code(errno, std::generic_category()).message(); }
 
@@ -63,13 +77,12 @@ bool IsValidUtf8(std::string_view text) {
 }
 
 std::string ToHex(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
   std::string hex;
   hex.reserve(bytes.size() * 2);
   for (char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
-    hex += kDigits[b >> 4];
-    hex += kDigits[b & 0x0f];
+    hex += kHexDigits[b >> 4];
+    hex += kHexDigits[b & 0x0f];
   }
   return hex;
 }
@@ -93,7 +106,7 @@ std::optional<std::string> FromHex(std::string_view hex) {
   return bytes;
 }
 
-std::string Serialize(const std::map<std::string, std::string, std::less<>>& values) {
+std::string Serialize(const Values& values) {
   Json plain = Json::object();
   Json hexEntries = Json::array();
   for (const auto& [key, value] : values) {
@@ -109,7 +122,7 @@ std::string Serialize(const std::map<std::string, std::string, std::less<>>& val
 }
 
 // Fills `out` from the parsed file; on a shape error returns a description of it.
-std::optional<std::string> Deserialize(const Json& root, std::map<std::string, std::string, std::less<>>& out) {
+std::optional<std::string> Deserialize(const Json& root, Values& out) {
   if (!root.is_object()) return "the top level is not an object";
   const auto format = root.find("format");
   if (format == root.end() || !format->is_number_integer() || format->get<int64_t>() != kFormat) {
@@ -161,17 +174,115 @@ std::optional<std::string> ReadFile(const fs::path& file, std::string& error) {
   return text;
 }
 
-// Writes and fsyncs a new `file`, so that after the rename the new contents survive a power
-// cut. Whatever a crash left under that name is removed first: opening it with O_EXCL then
-// guarantees the bytes go into a fresh file and never through a stray link.
-bool WriteFileDurably(const fs::path& file, std::string_view text, std::string& error) {
-  std::error_code ignored;
-  fs::remove(file, ignored);
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = ErrnoText();
-    return false;
+// The values in `file`, or nothing with `problem` saying why the file cannot be used.
+std::optional<Values> ReadValues(const fs::path& file, std::string& problem) {
+  std::string error;
+  const std::optional<std::string> text = ReadFile(file, error);
+  if (!text) {
+    problem = "it cannot be read: " + error;
+    return std::nullopt;
   }
+  // JSON text never holds a raw NUL (a NUL inside a value is written escaped), and the
+  // parser would take one for the end of the input and silently drop whatever follows.
+  if (const size_t nul = text->find('\0'); nul != std::string::npos) {
+    problem = "it holds a NUL byte at offset " + std::to_string(nul);
+    return std::nullopt;
+  }
+  const Json root = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
+  if (root.is_discarded()) {
+    problem = "it is not valid JSON";
+    return std::nullopt;
+  }
+  Values values;
+  if (auto shapeProblem = Deserialize(root, values)) {
+    problem = std::move(*shapeProblem);
+    return std::nullopt;
+  }
+  return values;
+}
+
+// The advisory lock every process takes on `<file>.lock` while it changes the profile's
+// files. The lock file stays: removing it would let two processes lock two different files.
+class ProfileLock {
+ public:
+  explicit ProfileLock(const fs::path& file) {
+    fs::path lockFile = file;
+    lockFile += ".lock";
+    fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ >= 0 && LockExclusively(fd_)) return;
+    // Go on: the rename still keeps every reader's view whole; only the order of
+    // simultaneous saves is left to chance, and leftover temporary files stay.
+    Log::Warning("Could not lock '{}': {}; going on without the lock", lockFile.string(), ErrnoText());
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  ~ProfileLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+  }
+  ProfileLock(const ProfileLock&) = delete;
+  ProfileLock& operator=(const ProfileLock&) = delete;
+
+  bool Held() const { return fd_ >= 0; }
+
+ private:
+  static bool LockExclusively(int fd) {
+    while (::flock(fd, LOCK_EX) != 0) {
+      if (errno != EINTR) return false;
+    }
+    return true;
+  }
+
+  int fd_ = -1;
+};
+
+bool IsHexDigits(std::string_view text) {
+  return text.find_first_not_of(kHexDigits) == std::string_view::npos;
+}
+
+// True for the name of a temporary file of a save of `file`.
+bool IsTemporaryName(const fs::path& file, const std::string& name) {
+  const std::string prefix = file.filename().string() + ".";
+  if (name.size() != prefix.size() + kTemporaryTagLength + kTemporarySuffix.size()) return false;
+  if (!name.starts_with(prefix) || !name.ends_with(kTemporarySuffix)) return false;
+  return IsHexDigits(std::string_view(name).substr(prefix.size(), kTemporaryTagLength));
+}
+
+// Removes the temporary files of saves of `file` that died; call only under the lock.
+void RemoveLeftoverTemporaries(const fs::path& file) {
+  const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+  std::error_code ec;
+  std::vector<fs::path> leftovers;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (IsTemporaryName(file, it->path().filename().string())) leftovers.push_back(it->path());
+  }
+  for (const auto& leftover : leftovers) {
+    if (!fs::remove(leftover, ec) && ec) {
+      Log::Warning("Could not remove the leftover temporary file '{}': {}", leftover.string(), ec.message());
+    }
+  }
+}
+
+// A new temporary file for one save of `file`, open for writing: a random name, created with
+// O_EXCL so the bytes go into a fresh file of this save alone and never through a stray link.
+int CreateTemporary(const fs::path& file, fs::path& temporary, std::string& error) {
+  std::random_device entropy;
+  std::uniform_int_distribution<size_t> digit(0, kHexDigits.size() - 1);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string tag(kTemporaryTagLength, '0');
+    for (char& c : tag) c = kHexDigits[digit(entropy)];
+    temporary = file;
+    temporary += "." + tag + std::string(kTemporarySuffix);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) break;
+  }
+  error = ErrnoText();
+  return -1;
+}
+
+// Writes and fsyncs `text` into the open `fd` and closes it, so that after the rename the
+// new contents survive a power cut.
+bool WriteDurably(int fd, std::string_view text, std::string& error) {
   size_t written = 0;
   while (written < text.size()) {
     const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
@@ -219,22 +330,6 @@ std::optional<fs::path> FreeAsideName(const fs::path& file) {
   return std::nullopt;
 }
 
-bool IsPlainFolderName(std::string_view name) {
-  // A backslash is an ordinary character here, but refusing it keeps the rule the same
-  // everywhere a profile folder might be made.
-  constexpr std::string_view kSeparatorsAndNul("/\\\0", 3);
-  return !name.empty() && name != "." && name != ".." && name.find_first_of(kSeparatorsAndNul) == std::string_view::npos;
-}
-
-fs::path UserDataFolder() {
-  // Relative values are invalid by the XDG rules and must be ignored.
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && fs::path(xdg).is_absolute()) return xdg;
-  if (const char* home = std::getenv("HOME"); home != nullptr && fs::path(home).is_absolute()) {
-    return fs::path(home) / ".local" / "share";
-  }
-  Log::Warning("Neither XDG_DATA_HOME nor HOME is an absolute path; keeping preferences under the working folder");
-  return fs::path(".local") / "share";
-}
 }  // namespace
 
 std::unique_ptr<Preferences> Preferences::InMemory() {
@@ -248,16 +343,23 @@ std::unique_ptr<Preferences> Preferences::OpenFile(fs::path file) {
   return preferences;
 }
 
-fs::path Preferences::ProfileFolder(std::string_view profile) {
+std::unique_ptr<Preferences> Preferences::OpenProfile(const fs::path& userDataFolder, std::string_view profile) {
+  if (userDataFolder.empty()) return InMemory();
+  return OpenFile(ProfileFile(userDataFolder, profile));
+}
+
+fs::path Preferences::ProfileFolder(const fs::path& userDataFolder, std::string_view profile) {
   std::string_view name = profile;
   if (!IsPlainFolderName(name)) {
     Log::Warning("Profile name '{}' is not a plain folder name; using the profile 'default'", profile);
     name = "default";
   }
-  return UserDataFolder() / "velmorra" / name;
+  return userDataFolder / name;
 }
 
-fs::path Preferences::ProfileFile(std::string_view profile) { return ProfileFolder(profile) / kFileName; }
+fs::path Preferences::ProfileFile(const fs::path& userDataFolder, std::string_view profile) {
+  return ProfileFolder(userDataFolder, profile) / kFileName;
+}
 
 std::string Preferences::GetString(std::string_view key, std::string_view fallback) const {
   const auto it = values_.find(key);
@@ -292,23 +394,20 @@ void Preferences::Load() {
   std::error_code ec;
   if (!fs::exists(file_, ec) && !ec) return;  // a fresh install
 
-  std::string error;
-  const std::optional<std::string> text = ReadFile(file_, error);
-  if (!text) {
-    MoveCorruptFileAside("it cannot be read: " + error);
+  std::string problem;
+  if (auto values = ReadValues(file_, problem)) {
+    values_ = std::move(*values);
     return;
   }
-  const Json root = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
-  if (root.is_discarded()) {
-    MoveCorruptFileAside("it is not valid JSON");
+  // Before moving the file aside, look again under the lock: another process may have saved
+  // a good file since, and under the lock nobody replaces it while it is moved.
+  ProfileLock lock(file_);
+  if (!fs::exists(file_, ec) && !ec) return;
+  if (auto values = ReadValues(file_, problem)) {
+    values_ = std::move(*values);
     return;
   }
-  std::map<std::string, std::string, std::less<>> loaded;
-  if (const auto problem = Deserialize(root, loaded)) {
-    MoveCorruptFileAside(*problem);
-    return;
-  }
-  values_ = std::move(loaded);
+  MoveCorruptFileAside(problem);
 }
 
 bool Preferences::MoveCorruptFileAside(std::string_view reason) {
@@ -334,15 +433,6 @@ bool Preferences::Save() {
     Log::Error("Cannot save preferences: the store has no file");
     return false;
   }
-  if (corruptFileInPlace_) {
-    std::error_code ec;
-    const bool stillThere = fs::exists(file_, ec) || ec;
-    if (stillThere && !MoveCorruptFileAside("found when the store was opened")) {
-      Log::Error("Preferences not saved to '{}': the corrupt file there could not be moved aside", file_.string());
-      return false;
-    }
-    corruptFileInPlace_ = false;
-  }
 
   std::string text;
   try {
@@ -360,10 +450,25 @@ bool Preferences::Save() {
     return false;
   }
 
-  fs::path temporary = file_;
-  temporary += ".tmp";
+  const ProfileLock lock(file_);
+  if (lock.Held()) RemoveLeftoverTemporaries(file_);
+  if (corruptFileInPlace_) {
+    const bool stillThere = fs::exists(file_, ec) || ec;
+    if (stillThere && !MoveCorruptFileAside("found when the store was opened")) {
+      Log::Error("Preferences not saved to '{}': the corrupt file there could not be moved aside", file_.string());
+      return false;
+    }
+    corruptFileInPlace_ = false;
+  }
+
+  fs::path temporary;
   std::string error;
-  if (!WriteFileDurably(temporary, text, error)) {
+  const int fd = CreateTemporary(file_, temporary, error);
+  if (fd < 0) {
+    Log::Error("Preferences not saved: cannot create a temporary file beside '{}': {}", file_.string(), error);
+    return false;
+  }
+  if (!WriteDurably(fd, text, error)) {
     Log::Error("Preferences not saved: cannot write '{}': {}", temporary.string(), error);
     fs::remove(temporary, ec);
     return false;

@@ -1,6 +1,8 @@
 #pragma once
 /// The preferences store: string keys to string values, written only on Save().
 /// A file-backed store keeps one JSON file per profile; an in-memory store is for tests.
+/// Several processes may open and save one profile at once: every reader sees a whole file,
+/// and of saves that overlap the last one to finish wins.
 
 #include <filesystem>
 #include <functional>
@@ -20,14 +22,19 @@ class Preferences {
   /// A store that lives only in memory; Save() succeeds and writes nothing.
   static std::unique_ptr<Preferences> InMemory();
   /// A store backed by `file`. A missing file is an empty store; an unreadable or corrupt
-  /// file is logged, moved aside to `<file>.corrupt` (never deleted) and the store starts empty.
+  /// file (one that holds a NUL byte included) is logged, moved aside to `<file>.corrupt`
+  /// (never deleted) and the store starts empty.
   static std::unique_ptr<Preferences> OpenFile(std::filesystem::path file);
-  /// The folder of one profile: $XDG_DATA_HOME/velmorra/<profile>/ (or ~/.local/share/...).
-  /// A name that is not a plain folder name (empty, ".", "..", containing a slash or NUL) is
-  /// logged and replaced by "default", so no profile can reach outside the data folder.
-  static std::filesystem::path ProfileFolder(std::string_view profile);
+  /// The store of one profile: its file in the user data folder, or an in-memory store when
+  /// there is no user data folder (an empty path).
+  static std::unique_ptr<Preferences> OpenProfile(const std::filesystem::path& userDataFolder, std::string_view profile);
+  /// The folder of one profile inside an application's user data folder (see UserData.h):
+  /// <userDataFolder>/<profile>/. A name that is not a plain folder name (empty, ".", "..",
+  /// containing a slash or NUL) is logged and replaced by "default", so no profile can reach
+  /// outside the user data folder.
+  static std::filesystem::path ProfileFolder(const std::filesystem::path& userDataFolder, std::string_view profile);
   /// The preferences file inside a profile folder.
-  static std::filesystem::path ProfileFile(std::string_view profile);
+  static std::filesystem::path ProfileFile(const std::filesystem::path& userDataFolder, std::string_view profile);
 
   /// The stored value, or `fallback` when the key is absent.
   std::string GetString(std::string_view key, std::string_view fallback = "") const;
@@ -41,7 +48,8 @@ class Preferences {
   void DeleteKey(std::string_view key);
   /// Removes every key.
   void DeleteAll();
-  /// Writes every value atomically (temporary file, flush, rename). Values are kept byte for
+  /// Writes every value atomically: under an advisory lock on `<file>.lock`, into a temporary
+  /// file of this save alone, flushed and renamed over the file. Values are kept byte for
   /// byte, invalid UTF-8 included. Returns false, with a log line, when writing failed; the
   /// previous file is then left as it was.
   bool Save();

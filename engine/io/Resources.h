@@ -19,7 +19,7 @@ class Resources {
   Resources(World& world, std::filesystem::path dataFolder);
   ~Resources();
 
-  /// The template at a resource path ("Prefabs/Match Controller"), or null with a log line
+  /// The template at a resource path ("Prefabs/Main Door"), or null with a log line
   /// when it is missing or broken. A failed path is not retried.
   const SceneObject* LoadTemplate(std::string_view path);
   /// The template's root component of type T, or null.

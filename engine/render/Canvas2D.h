@@ -1,5 +1,5 @@
 #pragma once
-/// The UI pass's draw list: what the widget kit asks a backend to draw over the battlefield,
+/// The UI pass's draw list: what the widget kit asks a backend to draw over the 3-D scene,
 /// in screen pixels (origin at the top-left corner, x right, y down), in drawing order: a later
 /// command covers an earlier one. The widget kit refills it every frame; a backend rasterises
 /// it (into a window, or into an image when headless).

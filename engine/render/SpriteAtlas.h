@@ -1,6 +1,6 @@
 #pragma once
 /// Sprites by atlas and name. An atlas is described in data (data/atlases/<Atlas>.json): each
-/// sprite is a named shape with a colour and a size, optionally a glyph drawn on it, so the game
+/// sprite is a named shape with a colour and a size, optionally a glyph drawn on it, so a game
 /// needs no art files. The widget kit reads sprite sizes from here; backends draw the shapes.
 
 #include "engine/math/Color.h"

@@ -24,7 +24,8 @@ namespace Korvaline::Utilities::Collections {
 /// root object itself, it can keep the scene's depth-first order (`SortingDisabled`), it has
 /// no refresh events, and removing or clearing detaches the objects at once (they move to the
 /// scene's top level and are destroyed at the end of the frame), so a rebuild in the same
-/// frame no longer finds them. The list owns nothing; entries are Refs (null once destroyed).
+/// frame no longer finds them. Contains and Remove match by object name, not by identity.
+/// The list owns nothing; entries are Refs (null once destroyed).
 ///
 /// Misuse fails the call: an index outside the list throws std::out_of_range, CopyTo into a
 /// span without room throws std::out_of_range or std::invalid_argument.
@@ -146,9 +147,14 @@ class ChildComponentList {
     }
     return -1;
   }
-  /// True when `item` itself is listed (false for null or destroyed items). An object that
-  /// merely shares a listed object's name is not listed.
-  bool Contains(const ComponentType* item) { return IndexOf(item) >= 0; }
+  /// True when a listed object has the item's object name (false for a null item). As in
+  /// the library this list comes from, membership is by name, not by identity: an object
+  /// outside the list that shares a listed object's name counts as contained.
+  bool Contains(const ComponentType* item) {
+    if (item == nullptr) return false;
+    const ByName& byName = ComponentsByName();
+    return byName.find(item->Name()) != byName.end();
+  }
   /// Copies every entry into `array` from `arrayIndex` on. Throws std::out_of_range for a
   /// negative index and std::invalid_argument when the entries do not fit.
   void CopyTo(std::span<ComponentType*> array, int arrayIndex) {
@@ -181,8 +187,9 @@ class ChildComponentList {
     item->GetSceneObject().SetParent(root, true);
     SetNeedsRefresh();
   }
-  /// Detaches and destroys the item's object and drops the caches; false (nothing touched)
-  /// without a root or when the item is not listed.
+  /// When Contains(item), detaches and destroys the item's object (the one handed in, even
+  /// when it is not the listed object of that name) and drops the caches; false (nothing
+  /// touched) without a root or when no listed object has the item's name.
   bool Remove(ComponentType* item) {
     if (root_.Get() == nullptr || !Contains(item)) return false;
     DetachAndDestroy(item->GetSceneObject());

@@ -49,6 +49,17 @@ class CollectibleKindsTest : public ModelTest {
     field->AddActor(collectible);
     return collectible;
   }
+  /// A "Crystal" whose power-up fires "Surge" on the turret, which carries the "Total
+  /// Amount" stat for it; the turret's ability events are recorded.
+  std::pair<ActivatedCollectible*, CombatStat*> PlaceSurgeCrystal() {
+    auto* crystal = Place<ActivatedCollectible>("Crystal", 10);
+    auto* surge = Make<Ability>("Surge", &crystal->GetSceneObject());
+    surge->SetEffects({engine::Ref<AbilityEffect>(Make<TurretWideEffect>("Glow", &crystal->GetSceneObject()))});
+    crystal->SetCollectibleAbility(surge);
+    CombatStat* total = AddStat(turret, Turret::TotalAmountStatName, 0);
+    RecordAbilityEvents(turret);
+    return {crystal, total};
+  }
   static void Wound(CombatActor* actor, float amount) {
     FloatLinearAttribute damage(amount);
     actor->TakeDamage(nullptr, damage, nullptr);
@@ -147,12 +158,7 @@ TEST_F(CollectibleKindsTest, PowerUpsOfOneKindAddUpAndAnotherKindStartsAfresh) {
 }
 
 TEST_F(CollectibleKindsTest, UsingAStoredPowerUpFiresTheCollectiblesAbilityWithItsTotal) {
-  auto* crystal = Place<ActivatedCollectible>("Crystal", 10);
-  auto* surge = Make<Ability>("Surge", &crystal->GetSceneObject());
-  surge->SetEffects({engine::Ref<AbilityEffect>(Make<TurretWideEffect>("Glow", &crystal->GetSceneObject()))});
-  crystal->SetCollectibleAbility(surge);
-  CombatStat* total = AddStat(turret, Turret::TotalAmountStatName, 0);
-  RecordAbilityEvents(turret);
+  auto [crystal, total] = PlaceSurgeCrystal();
 
   crystal->HandlePickUp(turret, 2, nullptr);
   crystal->HandlePickUp(turret, 1, nullptr);
@@ -160,6 +166,35 @@ TEST_F(CollectibleKindsTest, UsingAStoredPowerUpFiresTheCollectiblesAbilityWithI
   EXPECT_EQ(log.Take(), "Activated(Surge)");
   EXPECT_FLOAT_EQ(total->Amount().CompositeValue(), 3);
   EXPECT_EQ(turret->PowerUpContext(), nullptr);
+}
+
+TEST_F(CollectibleKindsTest, AStoredPowerUpCanBeSetDirectlyAndIsUsedLikeACollectedOne) {
+  auto [crystal, total] = PlaceSurgeCrystal();
+  int powerUpEvents = 0;
+  turret->PowerUpValueChanged.AddFunction(this, [&powerUpEvents](Turret&) { ++powerUpEvents; });
+
+  auto stored = std::make_unique<ActivatedCollectibleContext>();
+  stored->SetCollectible(crystal);
+  stored->SetTotalAmount(4);
+  ActivatedCollectibleContext* set = stored.get();
+  turret->SetPowerUpContext(std::move(stored));
+  EXPECT_EQ(turret->PowerUpContext(), set);
+  EXPECT_EQ(powerUpEvents, 0);  // setting is not adding
+
+  crystal->HandlePickUp(turret, 1, nullptr);  // the same kind adds to the stored one
+  EXPECT_EQ(turret->PowerUpContext(), set);
+  EXPECT_FLOAT_EQ(set->TotalAmount(), 5);
+  turret->UsePowerUp();
+  EXPECT_EQ(log.Take(), "Activated(Surge)");
+  EXPECT_FLOAT_EQ(total->Amount().CompositeValue(), 5);
+  EXPECT_EQ(turret->PowerUpContext(), nullptr);
+
+  turret->SetPowerUpContext(std::make_unique<ActivatedCollectibleContext>());
+  ASSERT_NE(turret->PowerUpContext(), nullptr);
+  turret->SetPowerUpContext(nullptr);  // clears the slot
+  EXPECT_EQ(turret->PowerUpContext(), nullptr);
+  turret->UsePowerUp();
+  EXPECT_EQ(log.Take(), "");
 }
 
 TEST_F(CollectibleKindsTest, AGeneratedCollectibleKeepsItsKindsDataAndBeginsFull) {

@@ -11,6 +11,7 @@
 #include "battle/model/Collectible.h"
 
 #include "engine/core/Log.h"
+#include "tests/support/NamedCase.h"
 
 #include <limits>
 
@@ -55,8 +56,7 @@ class GoldTest : public ModelTest {
 enum class Target { Block, Unit, Collectible, None };
 enum class Handler { None, AddSeven, SetToOne, TimesOneAndAHalf };
 
-struct RewardCase {
-  const char* name;
+struct RewardCase : testsupport::NamedCase {
   Target target;
   int targetLevel;      // of R1, or of the unit in it
   int otherRightLevel;  // of R2: with R1's, the target turret's block level
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 1 × (1 − 3/15) = 0.8.
         RewardCase{"RoundsDownToNothing", Target::Block, 0, 2, 5, Handler::SetToOne, 0},
         RewardCase{"NoTarget", Target::None, 0, 0, 0, Handler::AddSeven, 0}),
-    [](const ::testing::TestParamInfo<RewardCase>& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST_F(GoldTest, EachComputationStartsFromANewContext) {
   config->GetReward(killer, r1);

@@ -11,6 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
+#include "tests/support/NamedCase.h"
 
 namespace velmorratest {
 
@@ -63,7 +64,7 @@ TEST_F(GameplayTest, SetUpIsAnnouncedThenNumbersTheTurretsThenIsReadyForBuilding
   EXPECT_EQ(log.Take(), "") << "set-up runs once";
 }
 
-struct NumberingCase {
+struct NumberingCase : testsupport::NamedCase {
   std::vector<int> turretsPerTeam;  // -1 marks a missing turret
   std::vector<std::vector<int>> expected;
 };
@@ -96,11 +97,12 @@ TEST_P(TurretNumberingTest, ATurretIsNumberedByTeamIndexPlusPositionTimesTeamCou
 }
 
 INSTANTIATE_TEST_SUITE_P(Teams, TurretNumberingTest,
-                         ::testing::Values(NumberingCase{{1, 1}, {{0}, {1}}},
-                                           NumberingCase{{2, 2}, {{0, 2}, {1, 3}}},
-                                           NumberingCase{{3, 3, 3}, {{0, 3, 6}, {1, 4, 7}, {2, 5, 8}}},
+                         ::testing::Values(NumberingCase{"TwoTeamsOfOne", {1, 1}, {{0}, {1}}},
+                                           NumberingCase{"TwoTeamsOfTwo", {2, 2}, {{0, 2}, {1, 3}}},
+                                           NumberingCase{"ThreeTeamsOfThree", {3, 3, 3}, {{0, 3, 6}, {1, 4, 7}, {2, 5, 8}}},
                                            // a missing turret is skipped but keeps its position
-                                           NumberingCase{{-1, 3}, {{0, 0, 4}, {1, 3, 5}}}));
+                                           NumberingCase{"AMissingTurretKeepsItsPosition", {-1, 3}, {{0, 0, 4}, {1, 3, 5}}}),
+                         testsupport::CaseName());
 
 TEST_F(GameplayTest, AMissingTeamIsNotCountedAsInCombat) {
   gameplay->SetTeams({teamA, nullptr, teamB});
@@ -213,8 +215,7 @@ TEST_F(GameplayTest, TheBattleEndsInTheOrderOfItsStepsAndMatchWillEndMayChangeTh
   EXPECT_EQ(a1->Zone(), nullptr) << "the winner's gameplay was left too";
 }
 
-struct EndCase {
-  const char* name;
+struct EndCase : testsupport::NamedCase {
   bool localLoses;
   std::optional<int> rewardSetOnWillEnd;
   bool rewardDisabled;
@@ -259,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "MatchWillEnd(Turret A) StopMusic VictoryMusic Valor(150) MatchRewardObtained(50) MatchIsEnded(Turret A)"},
         EndCase{"NoCategory", true, {}, false, false, 0,
                 "MatchWillEnd(Turret A) StopMusic DefeatMusic Valor(115) MatchRewardObtained(15) MatchIsEnded(Turret A)"}),
-    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST_F(GameplayTest, WithoutPluggedServicesTheBattleStillEndsAndSaysWhatWasNotDone) {
   velmorra::BattleServices::Of(world) = {};

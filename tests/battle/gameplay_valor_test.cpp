@@ -2,14 +2,14 @@
 // stores only a positive reward when a turret's gameplay ends.
 
 #include "tests/battle/gameplay_fixtures.h"
+#include "tests/support/NamedCase.h"
 
 namespace velmorratest {
 namespace {
 
 using namespace velmorra;
 
-struct ValorCase {
-  const char* name;
+struct ValorCase : testsupport::NamedCase {
   bool turretHoldsMoreThanBase;
   bool teamHasActiveTurret;
   float seconds;
@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ValorCase{"LostTurretOfWinningTeam", false, true, 0, 30, 10, 20, 5, 4, 35},
                       ValorCase{"FractionalRatePerMinute", true, true, 90, 0, 0, 0, 0, 2.5f, 3},
                       ValorCase{"NegativeAuthoringValues", false, false, 0, 0, -3, 0, -4, 0, -7}),
-    [](const ::testing::TestParamInfo<ValorCase>& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST_F(GameplayTest, TheRewardOfANullTurretIsZeroAndAMissingClockGivesNoTimePart) {
   auto* config = Make<ValorPointsConfig>("Valor Points");

@@ -4,6 +4,7 @@
 // of later subsystems, and the peasants' pick-up known to the battle by identity.
 
 #include "tests/support/BattleFromData.h"
+#include "tests/support/NamedCase.h"
 
 #include "app/MatchConfig.h"
 #include "battle/abilities/TapAbilityAccelerator.h"
@@ -242,12 +243,9 @@ TEST(BattleSeeds, TheSameSeedGivesTheSameBattleEventForEventAndAnotherSeedAnothe
 
 // --- every match template ------------------------------------------------------------------------
 
-struct TemplateCase {
-  const char* name;
+struct TemplateCase : testsupport::NamedCase {
   const char* path;
 };
-
-void PrintTo(const TemplateCase& c, std::ostream* out) { *out << c.path; }
 
 class MatchTemplates : public ::testing::TestWithParam<TemplateCase> {};
 
@@ -271,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(Data, MatchTemplates,
                                            TemplateCase{"StoryMission1", "Prefabs/Matches/Story Mission 1"},
                                            TemplateCase{"StoryMission2", "Prefabs/Matches/Story Mission 2"},
                                            TemplateCase{"StoryMission3", "Prefabs/Matches/Story Mission 3"}),
-                         [](const ::testing::TestParamInfo<TemplateCase>& info) { return std::string(info.param.name); });
+                         testsupport::CaseName());
 
 // --- without the later subsystems ----------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 
 #include "tests/content/ContentChecker.h"
 #include "tests/support/BattleFromData.h"
+#include "tests/support/NamedCase.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -85,13 +86,10 @@ TEST(Content, TheGameBootsAndRuns) {
 
 // --- the checker finds what it must -------------------------------------------------------------
 
-struct FaultCase {
-  const char* name;
+struct FaultCase : testsupport::NamedCase {
   const char* file;      // resource path under the broken fixture
   const char* problem;   // a fragment of the problem reported for that file
 };
-
-void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.file; }
 
 class ContentFaults : public ::testing::TestWithParam<FaultCase> {
  protected:
@@ -135,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"SingleTeam", "Prefabs/Match Without Opponent", "a match needs two teams"},
         FaultCase{"NoOrderedBuilders", "Prefabs/Match Without Opponent", "a builder coordinator without ordered builders never finishes"},
         FaultCase{"NoBattleScene", "scenes/index.json", "the battle scene \"Play\" is not listed"}),
-    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST(ContentFaults, SoundFilesOfTheFixtureAreNotBlamed) {
   engine::World world(DataIn(BrokenData()));

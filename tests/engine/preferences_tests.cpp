@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,9 +12,12 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/io/Preferences.h"
+#include "engine/io/UserData.h"
 
 namespace engine {
 namespace {
@@ -45,8 +52,35 @@ class PreferencesTest : public ::testing::Test {
   }
 
   fs::path File() const { return folder_ / "profile" / "preferences.json"; }
+  // The temporary files of saves found beside the file.
+  std::vector<fs::path> TemporaryFiles() const {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(File().parent_path())) {
+      if (entry.path().extension() == ".tmp") found.push_back(entry.path());
+    }
+    return found;
+  }
 
   fs::path folder_;
+};
+
+// While alive, files this process writes cannot grow past `bytes`, as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead
+    const rlimit limit{bytes, saved_.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*previousHandler_)(int) = nullptr;
 };
 
 TEST_F(PreferencesTest, InMemoryStoreKeepsValuesAndWritesNothing) {
@@ -91,7 +125,7 @@ TEST_F(PreferencesTest, SavedValuesSurviveARestart) {
   EXPECT_EQ(reopened->GetString("PlayerAccount"), "{\"level\":3}");
   EXPECT_FALSE(reopened->HasKey("Gone"));
   EXPECT_EQ(reopened->GetString("Unsaved"), "lost on restart");
-  EXPECT_FALSE(fs::exists(fs::path(File()) += ".tmp"));
+  EXPECT_TRUE(TemporaryFiles().empty());
   EXPECT_EQ(log.Text(), "");
 }
 
@@ -146,13 +180,13 @@ TEST_F(PreferencesTest, AnInterruptedSaveLeavesTheOldFileIntact) {
     EXPECT_TRUE(log.Contains(File().string()));
   }
   EXPECT_EQ(ReadBytes(File()), before);
-  EXPECT_TRUE(fs::exists(fs::path(File()) += ".tmp"));  // as a crash would leave it
+  EXPECT_EQ(TemporaryFiles().size(), 1u);  // as a crash would leave it
   EXPECT_EQ(Preferences::OpenFile(File())->GetString("PlayerAccount"), "old");
 
   // The seam acts once; the next save replaces the leftover temporary file.
   EXPECT_TRUE(preferences->Save());
   EXPECT_EQ(Preferences::OpenFile(File())->GetString("PlayerAccount"), "new");
-  EXPECT_FALSE(fs::exists(fs::path(File()) += ".tmp"));
+  EXPECT_TRUE(TemporaryFiles().empty());
 }
 
 TEST_F(PreferencesTest, AFailedWriteReportsFailureAndKeepsTheOldFile) {
@@ -161,13 +195,15 @@ TEST_F(PreferencesTest, AFailedWriteReportsFailureAndKeepsTheOldFile) {
   ASSERT_TRUE(preferences->Save());
   const std::string before = ReadBytes(File());
 
-  // A directory where the temporary file must go: the write cannot happen.
-  fs::create_directories(fs::path(File()) += ".tmp/blocker");
   preferences->SetString("Options", "new");
   LogCapture log;
-  EXPECT_FALSE(preferences->Save());
+  {
+    const FileSizeLimit diskFull(8);  // the temporary file cannot be written whole
+    EXPECT_FALSE(preferences->Save());
+  }
   EXPECT_TRUE(log.Contains("Preferences not saved"));
   EXPECT_EQ(ReadBytes(File()), before);
+  EXPECT_TRUE(TemporaryFiles().empty());
 }
 
 TEST_F(PreferencesTest, AFolderThatCannotBeCreatedIsAFailure) {
@@ -183,8 +219,12 @@ TEST_F(PreferencesTest, ACorruptFileIsReportedMovedAsideAndReplacedByAnEmptyStor
   struct Case {
     const char* name;
     std::string bytes;
+    const char* reason = "";  // in the log line
   };
   const Case cases[] = {
+      // The JSON parser would stop at a NUL and read only what comes before it.
+      {"NUL after the values", "{\"format\":1,\"values\":{}}\0{\"Options\":\"kept\"}"s, "NUL byte at offset 24"},
+      {"NUL inside a value", "{\"format\":1,\"values\":{\"Options\":\"a\0b\"}}"s, "NUL byte at offset 34"},
       {"not JSON", "{\"format\":1,\"values\":{\"k\":\"v\""},
       {"empty file", ""},
       {"binary garbage", "\x00\xff\x13\x80"s},
@@ -213,6 +253,7 @@ TEST_F(PreferencesTest, ACorruptFileIsReportedMovedAsideAndReplacedByAnEmptyStor
     EXPECT_EQ(log.Lines()[0].level, LogLevel::Warning);
     EXPECT_TRUE(log.Contains(File().string()));
     EXPECT_TRUE(log.Contains(aside.string()));
+    EXPECT_TRUE(log.Contains(c.reason)) << log.Text();
     EXPECT_FALSE(fs::exists(File()));
     EXPECT_EQ(ReadBytes(aside), c.bytes);  // kept exactly as found
 
@@ -277,6 +318,86 @@ TEST_F(PreferencesTest, AnUnreadableFileIsTreatedAsCorrupt) {
   EXPECT_TRUE(preferences->Save());
 }
 
+// Two copies of the game saving one profile while others read it. Each writer process saves
+// a large value of its own letter many times; a reader that ever finds a file that is not
+// one whole save (empty, cut short, or mixing two writers) counts a torn read.
+constexpr int kWriters = 3;
+constexpr int kSavesPerWriter = 15;
+constexpr std::size_t kPayloadSize = 64 * 1024;
+
+// The exit status of a writer: the number of saves that failed.
+int SaveManyTimes(const fs::path& file, int writer) {
+  int failures = 0;
+  auto preferences = Preferences::OpenFile(file);
+  for (int save = 0; save < kSavesPerWriter; ++save) {
+    preferences->SetString("writer", std::to_string(writer));
+    preferences->SetString("save", std::to_string(save));
+    preferences->SetString("payload", std::string(kPayloadSize, static_cast<char>('a' + writer)));
+    if (!preferences->Save()) ++failures;
+  }
+  return failures;
+}
+
+// True when `bytes` are one whole save of one writer; `save` is then its number.
+bool IsWholeSave(const std::string& bytes, int* save = nullptr) {
+  const auto json = nlohmann::json::parse(bytes, nullptr, false);
+  if (!json.is_object() || json.value("format", 0) != 1 || !json["values"].is_object()) return false;
+  const auto& values = json["values"];
+  for (const char* key : {"writer", "save", "payload"}) {
+    if (!values.contains(key) || !values[key].is_string()) return false;
+  }
+  const int writer = std::stoi(values["writer"].get<std::string>());
+  if (values["payload"].get<std::string>() != std::string(kPayloadSize, static_cast<char>('a' + writer))) return false;
+  if (save != nullptr) *save = std::stoi(values["save"].get<std::string>());
+  return true;
+}
+
+// The exit status of a reader: the number of torn reads (at most 255).
+int ReadUntil(const fs::path& file, const fs::path& stopMarker) {
+  int torn = 0;
+  bool last = false;
+  while (!last) {
+    last = fs::exists(stopMarker);  // one more read after the writers are done
+    if (!IsWholeSave(ReadBytes(file))) ++torn;
+  }
+  return std::min(torn, 255);
+}
+
+int ExitStatusOf(pid_t child) {
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+TEST_F(PreferencesTest, ProcessesSavingOneProfileNeverTearItAndTheLastSaveWins) {
+  {
+    auto first = Preferences::OpenFile(File());
+    first->SetString("writer", "0");
+    first->SetString("save", "-1");
+    first->SetString("payload", std::string(kPayloadSize, 'a'));
+    ASSERT_TRUE(first->Save());
+  }
+  const fs::path stopMarker = folder_ / "writers are done";
+  const auto spawn = [](auto work) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(work());
+    return child;
+  };
+  std::vector<pid_t> readers, writers;
+  for (int r = 0; r < 2; ++r) readers.push_back(spawn([&] { return ReadUntil(File(), stopMarker); }));
+  for (int w = 0; w < kWriters; ++w) writers.push_back(spawn([&, w] { return SaveManyTimes(File(), w); }));
+  ASSERT_EQ(std::count(readers.begin(), readers.end(), -1) + std::count(writers.begin(), writers.end(), -1), 0);
+
+  for (pid_t writer : writers) EXPECT_EQ(ExitStatusOf(writer), 0) << "saves failed";
+  WriteBytes(stopMarker, "");
+  for (pid_t reader : readers) EXPECT_EQ(ExitStatusOf(reader), 0) << "torn reads";
+
+  int save = -1;
+  EXPECT_TRUE(IsWholeSave(ReadBytes(File()), &save));
+  EXPECT_EQ(save, kSavesPerWriter - 1);  // some writer's last save
+  EXPECT_TRUE(TemporaryFiles().empty());
+}
+
 // Profile folders read the environment, so these tests set it and put it back.
 class PreferencesProfileTest : public PreferencesTest {
  protected:
@@ -301,19 +422,26 @@ class PreferencesProfileTest : public PreferencesTest {
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
+// The profile folder of the application "velmorra", as the launcher names it.
+fs::path ProfileFolder(std::string_view profile) {
+  return Preferences::ProfileFolder(UserDataFolder("velmorra"), profile);
+}
+
 TEST_F(PreferencesProfileTest, FolderFollowsXdgDataHomeThenHome) {
   const fs::path xdg = folder_ / "xdg", home = folder_ / "home";
   ::setenv("HOME", home.c_str(), 1);
   ::setenv("XDG_DATA_HOME", xdg.c_str(), 1);
-  EXPECT_EQ(Preferences::ProfileFolder("alice"), xdg / "velmorra" / "alice");
-  EXPECT_EQ(Preferences::ProfileFile("alice"), xdg / "velmorra" / "alice" / "preferences.json");
+  EXPECT_EQ(UserDataFolder("velmorra"), xdg / "velmorra");
+  EXPECT_EQ(ProfileFolder("alice"), xdg / "velmorra" / "alice");
+  EXPECT_EQ(Preferences::ProfileFile(UserDataFolder("velmorra"), "alice"),
+            xdg / "velmorra" / "alice" / "preferences.json");
 
   ::setenv("XDG_DATA_HOME", "relative/path", 1);  // not absolute: ignored
-  EXPECT_EQ(Preferences::ProfileFolder("alice"), home / ".local" / "share" / "velmorra" / "alice");
+  EXPECT_EQ(ProfileFolder("alice"), home / ".local" / "share" / "velmorra" / "alice");
   ::setenv("XDG_DATA_HOME", "", 1);
-  EXPECT_EQ(Preferences::ProfileFolder("alice"), home / ".local" / "share" / "velmorra" / "alice");
+  EXPECT_EQ(ProfileFolder("alice"), home / ".local" / "share" / "velmorra" / "alice");
   ::unsetenv("XDG_DATA_HOME");
-  EXPECT_EQ(Preferences::ProfileFolder("bob"), home / ".local" / "share" / "velmorra" / "bob");
+  EXPECT_EQ(ProfileFolder("bob"), home / ".local" / "share" / "velmorra" / "bob");
 }
 
 TEST_F(PreferencesProfileTest, NamesThatCouldLeaveTheDataFolderBecomeDefault) {
@@ -321,20 +449,50 @@ TEST_F(PreferencesProfileTest, NamesThatCouldLeaveTheDataFolderBecomeDefault) {
   const fs::path fallback = folder_ / "velmorra" / "default";
   for (const std::string& name : {""s, "."s, ".."s, "../escape"s, "a/b"s, "/etc"s, "a\\b"s, "nul\0byte"s}) {
     LogCapture log;
-    EXPECT_EQ(Preferences::ProfileFolder(name), fallback) << name;
+    EXPECT_EQ(ProfileFolder(name), fallback) << name;
     EXPECT_TRUE(log.Contains("using the profile 'default'")) << name;
   }
   LogCapture log;
-  EXPECT_EQ(Preferences::ProfileFolder("player 2..x"), folder_ / "velmorra" / "player 2..x");
+  EXPECT_EQ(ProfileFolder("player 2..x"), folder_ / "velmorra" / "player 2..x");
   EXPECT_EQ(log.Text(), "");
 }
 
 TEST_F(PreferencesProfileTest, AProfileStoreSavesIntoItsFolder) {
   ::setenv("XDG_DATA_HOME", folder_.c_str(), 1);
-  auto preferences = Preferences::OpenFile(Preferences::ProfileFile("tester"));
+  auto preferences = Preferences::OpenFile(Preferences::ProfileFile(UserDataFolder("velmorra"), "tester"));
   preferences->SetString("k", "v");
   ASSERT_TRUE(preferences->Save());
   EXPECT_TRUE(fs::is_regular_file(folder_ / "velmorra" / "tester" / "preferences.json"));
+}
+
+// The engine has no name of its own: the program that runs a world names the folder.
+TEST_F(PreferencesProfileTest, AWorldKeepsItsProfileInTheFolderItsApplicationNames) {
+  ::setenv("XDG_DATA_HOME", folder_.c_str(), 1);
+  {
+    World::Options options;
+    options.applicationName = "some game";
+    options.profile = "alice";
+    World world(std::move(options));
+    EXPECT_EQ(world.UserDataFolder(), folder_ / "some game");
+    EXPECT_EQ(world.GetPreferences().File(), folder_ / "some game" / "alice" / "preferences.json");
+    world.GetPreferences().SetString("k", "v");
+    EXPECT_TRUE(world.GetPreferences().Save());
+  }
+  EXPECT_EQ(Preferences::OpenFile(folder_ / "some game" / "alice" / "preferences.json")->GetString("k"), "v");
+
+  World unnamed({});  // keeps nothing on disk
+  EXPECT_EQ(unnamed.UserDataFolder(), fs::path());
+  EXPECT_EQ(unnamed.GetPreferences().File(), fs::path());
+
+  for (const char* name : {"..", "a/b", "."}) {
+    LogCapture log;
+    World::Options options;
+    options.applicationName = name;
+    World world(std::move(options));
+    EXPECT_EQ(world.UserDataFolder(), fs::path()) << name;
+    EXPECT_EQ(world.GetPreferences().File(), fs::path()) << name;
+    EXPECT_TRUE(log.Contains("is not a plain folder name")) << name;
+  }
 }
 
 }  // namespace

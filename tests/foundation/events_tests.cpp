@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "foundation/Event.h"
 #include "foundation/EventUtilities.h"
+#include "tests/support/NamedCase.h"
 
 #include <gtest/gtest.h>
 
@@ -123,8 +124,7 @@ TEST_F(EventTest, CopyingAnEventNeverCopiesItsListeners) {
 
 // --- raising helpers --------------------------------------------------------------------
 
-struct NotifyCase {
-  const char* label;
+struct NotifyCase : testsupport::NamedCase {
   bool needed;
   bool listened;
   bool expectCall;
@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NotifyTest,
                                            NotifyCase{"NotNeeded", false, true, false},
                                            NotifyCase{"NoHandler", true, false, false},
                                            NotifyCase{"Neither", false, false, false}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         testsupport::CaseName());
 
 // --- handlers of scene components ----------------------------------------------------------
 

@@ -438,16 +438,26 @@ TEST_F(KorvalineListTest, RemovingInsideALoopOverTheListIsSafe) {
   EXPECT_EQ(list.Count(), 0);
 }
 
-TEST_F(KorvalineListTest, MembershipIsByIdentityNotByName) {
+// The library matches by name on purpose: removing an unlisted object that shares a listed
+// name destroys the object handed in and leaves the listed one alone.
+TEST_F(KorvalineListTest, MembershipIsByNameNotByIdentity) {
   engine::Ref<Item> listed = Child("Slot");
   engine::Ref<Item> stranger = world.CreateObject("Slot")->AddComponent<Item>();  // outside the root
+  engine::Ref<Item> unrelated = world.CreateObject("Other")->AddComponent<Item>();
   KList list(root);
   EXPECT_TRUE(list.Contains(listed.Get()));
-  EXPECT_FALSE(list.Contains(stranger.Get()));
+  EXPECT_TRUE(list.Contains(stranger.Get()));
+  EXPECT_FALSE(list.Contains(unrelated.Get()));
   EXPECT_FALSE(list.Contains(nullptr));
-  EXPECT_FALSE(list.Remove(stranger.Get()));
+  EXPECT_FALSE(list.Remove(unrelated.Get()));
+
+  EXPECT_TRUE(list.Remove(stranger.Get()));
+  EXPECT_EQ(list.Count(), 1);
+  EXPECT_EQ(listed->GetSceneObject().Parent(), root);
   world.Step();
-  EXPECT_TRUE(stranger);
+  EXPECT_FALSE(stranger);
+  EXPECT_TRUE(listed);
+  EXPECT_TRUE(unrelated);
 
   EXPECT_TRUE(list.Remove(listed.Get()));
   EXPECT_EQ(list.Count(), 0);  // detached at once

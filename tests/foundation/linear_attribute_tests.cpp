@@ -2,6 +2,7 @@
 
 #include "engine/core/Reflection.h"
 #include "foundation/LinearAttribute.h"
+#include "tests/support/NamedCase.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +29,7 @@ struct UpdateCounter {
   void Watch(FloatLinearAttribute& attribute) { attribute.DidUpdate.Add(this, &UpdateCounter::DidUpdate); }
 };
 
-struct CompositeCase {
-  const char* label;
+struct CompositeCase : testsupport::NamedCase {
   float base;
   std::vector<std::pair<std::string, float>> offsets;  // written in this order
   std::vector<std::pair<std::string, float>> factors;
@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Single precision, left to right: each +1 is lost against 2^24.
         CompositeCase{"SinglePrecision", 16777216, {{"a", 1}, {"b", 1}}, {}, 16777216},
         CompositeCase{"SinglePrecisionOrder", 16777216, {{"a", 1}, {"b", 1}, {"c", -16777216}}, {}, 0}),
-    [](const auto& info) { return std::string(info.param.label); });
+    testsupport::CaseName());
 
 TEST(LinearAttribute, OverwritingANameKeepsItsPlaceInTheOrder) {
   FloatLinearAttribute attribute;

@@ -7,6 +7,7 @@
 #include "foundation/HashedSerializationAdapter.h"
 #include "foundation/JSONObject.h"
 #include "foundation/PlayerPrefsJSONSerializer.h"
+#include "tests/support/NamedCase.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -128,8 +129,7 @@ struct Storage {
   std::function<void(const std::string&)> setText;
 };
 
-struct StorageKind {
-  const char* name;
+struct StorageKind : testsupport::NamedCase {
   std::function<Storage()> make;
 };
 
@@ -151,8 +151,6 @@ Storage BytesStorage() {
       [serializer](const std::string& text) { serializer->SetData({text.begin(), text.end()}); },
   };
 }
-
-void PrintTo(const StorageKind& kind, std::ostream* out) { *out << kind.name; }
 
 class SerializerRoundTrip : public ::testing::TestWithParam<StorageKind> {
  protected:
@@ -240,7 +238,7 @@ TEST_P(SerializerRoundTrip, ARecordOfAnotherAdapterReadsAsAbsent) {
 INSTANTIATE_TEST_SUITE_P(Storage, SerializerRoundTrip,
                          ::testing::Values(StorageKind{"Preferences", PreferencesStorage},
                                            StorageKind{"Bytes", BytesStorage}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testsupport::CaseName());
 
 // --- Preferences -------------------------------------------------------------------------------
 

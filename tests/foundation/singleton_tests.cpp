@@ -4,6 +4,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "foundation/SingletonUtility.h"
+#include "tests/support/NamedCase.h"
 
 #include <gtest/gtest.h>
 
@@ -227,8 +228,7 @@ TEST_F(SingletonTest, RefusalFollowsTheLastDestroyedInstance) {
   EXPECT_NE(RefusingTestService::SharedService(), nullptr);
 }
 
-struct QuitCase {
-  const char* label;
+struct QuitCase : testsupport::NamedCase {
   bool refusing;
   int creationsAfterQuit;
 };
@@ -263,7 +263,7 @@ TEST_P(SingletonQuitTest, TeardownAfterTheServiceAsksForItAgain) {
 INSTANTIATE_TEST_SUITE_P(Cases, SingletonQuitTest,
                          ::testing::Values(QuitCase{"RefusedIsNotCreatedAgain", true, 1},
                                            QuitCase{"OthersAreCreatedAgain", false, 2}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         testsupport::CaseName());
 
 TEST_F(SingletonTest, EachWorldHasItsOwnInstanceAndFlags) {
   engine::World other(Options());
