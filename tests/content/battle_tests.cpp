@@ -5,10 +5,10 @@
 
 #include "tests/support/BattleFromData.h"
 #include "tests/support/NamedCase.h"
+#include "tests/support/RecordingServices.h"
 
 #include "app/MatchConfig.h"
 #include "battle/abilities/TapAbilityAccelerator.h"
-#include "battle/gameplay/BattleServices.h"
 #include "battle/gameplay/GameplayController.h"
 #include "battle/gameplay/MatchDurationTimer.h"
 #include "battle/model/Team.h"
@@ -27,48 +27,16 @@ namespace {
 
 using namespace velmorra;
 
-/// Stands for the music, archive, story, match and account subsystems and notes every call
-/// in the battle's event log.
-class NotingServices : public engine::Component,
-                       public IBattleMusic,
-                       public IValorArchive,
-                       public IStoryMissionProgress,
-                       public IMatchCategorySource,
-                       public IMatchStatistics {
- public:
-  BattleRecorder* recorder = nullptr;
-  int valor = 100;
-
-  void StopMusic() override { recorder->Note("StopMusic"); }
-  void PlayBattleVictoryMusic() override { recorder->Note("VictoryMusic"); }
-  void PlayBattleDefeatMusic() override { recorder->Note("DefeatMusic"); }
-  int ValorPoints() const override { return valor; }
-  void SetValorPoints(int value) override {
-    valor = value;
-    recorder->Note("Valor(" + std::to_string(value) + ")");
-  }
-  bool IsCurrentStoryMissionCompleted() const override { return false; }
-  std::int32_t MatchCategory() const override { return static_cast<std::int32_t>(MatchConfig::MatchCategory::Quickmatch); }
-  void IncreaseMatchesStatistic(std::int32_t category, bool playerWon) override {
-    recorder->Note("Statistic(" + std::to_string(category) + "," + (playerWon ? "won" : "lost") + ")");
-  }
-
-  /// A kept-alive services object plugged into the battle's world.
-  static NotingServices* PlugInto(BattleFromData& battle) {
-    engine::World& world = battle.World();
-    engine::SceneObject* object = world.CreateObject("Services");
-    world.KeepAlive(object);
-    auto* services = object->AddComponent<NotingServices>();
-    services->recorder = &battle.Recorder();
-    BattleServices& plugged = BattleServices::Of(world);
-    plugged.music = services;
-    plugged.archive = services;
-    plugged.storyMissions = services;
-    plugged.matchCategory = services;
-    plugged.statistics = services;
-    return services;
-  }
-};
+/// Recording services noting every call in the battle's event log, kept alive in its world.
+RecordingServices* PlugServicesInto(BattleFromData& battle) {
+  engine::World& world = battle.World();
+  engine::SceneObject* object = world.CreateObject("Services");
+  world.KeepAlive(object);
+  auto* services = object->AddComponent<RecordingServices>();
+  services->note = [&battle](const std::string& call) { battle.Recorder().Note(call); };
+  services->PlugIn();
+  return services;
+}
 
 /// Seconds of the line's time stamp.
 double TimeOf(const std::string& line) { return std::strtod(line.c_str(), nullptr); }
@@ -110,7 +78,7 @@ class QuickMatchTest : public ::testing::Test {
   static void SetUpTestSuite() {
     battle = new BattleFromData({});
     ASSERT_TRUE(battle->Start());
-    NotingServices::PlugInto(*battle);
+    PlugServicesInto(*battle);
     result = battle->Run();
     // A few frames more: nothing moves after the end.
     clockAtEnd = battle->Gameplay()->MatchDurationTimer()->TimeElapsed();

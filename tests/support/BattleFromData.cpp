@@ -141,10 +141,4 @@ BattleResult BattleFromData::Run() {
   return result_;
 }
 
-BattleResult FightBattle(const BattleSetup& setup) {
-  BattleFromData battle(setup);
-  if (!battle.Start()) return {};
-  return battle.Run();
-}
-
 }  // namespace velmorratest

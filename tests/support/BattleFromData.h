@@ -98,7 +98,4 @@ class BattleFromData {
   std::uint64_t frameLimit_ = 0;
 };
 
-/// Fights one battle to its end (or its limit).
-BattleResult FightBattle(const BattleSetup& setup);
-
 }  // namespace velmorratest
