@@ -248,8 +248,16 @@ TEST(BattleServicesMissing, TheBattlesEndCleanlyAndSaySoOncePerMissingService) {
   engine::LogCapture capture;
   ASSERT_TRUE(battle.Start());
   ASSERT_TRUE(battle.Run().ended);
+  const engine::Ref<MatchConfig> firstMatch = battle.Match();
+  const engine::Ref<GameplayController> firstController = battle.Gameplay();
   battle.PlayAgain();
   ASSERT_TRUE(battle.Run().ended) << "a second battle in the same world";
+  // The battle scene's objects died with it; the battle itself lived in the match copy, which
+  // the next battle's copy replaced under the kept-alive match controller.
+  EXPECT_FALSE(firstController);
+  EXPECT_FALSE(firstMatch);
+  ASSERT_NE(battle.Match(), nullptr);
+  EXPECT_EQ(battle.Match()->GetSceneObject().Parent()->Name(), "Match Controller");
   std::vector<std::string> said;
   for (const auto& line : capture.Lines()) {
     EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
