@@ -2,12 +2,42 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/io/Preferences.h"
+#include "engine/services/DeviceServices.h"
+#include "engine/services/FileGameService.h"
 
 #include <CLI/CLI.hpp>
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <thread>
+
+namespace {
+
+// What this machine gives the game in place of a phone's services. Nothing here writes to
+// the disk yet: analytics waits for the game to start it once the player has consented, and
+// the game service for the game to sign in.
+void InstallDeviceServices(engine::World& world) {
+  engine::DeviceServices& services = engine::DeviceServices::Of(world);
+  engine::DesktopPlatform::Options platform;
+  platform.applicationVersion = VELMORRA_VERSION;
+  services.platform = std::make_unique<engine::DesktopPlatform>(std::move(platform));
+
+  // The profile's folder as the world resolved it (a name that is not a plain folder name
+  // has become "default"); empty when the world keeps nothing on disk, and then neither do
+  // these services.
+  const std::filesystem::path profileFolder = world.GetPreferences().File().parent_path();
+  if (world.UserDataFolder().empty() || profileFolder.empty()) return;
+  services.analytics = std::make_unique<engine::LocalAnalytics>(profileFolder);
+
+  engine::FileGameServiceOptions gameService;
+  gameService.storeFolder = world.UserDataFolder() / "game-service";  // shared by the profiles
+  gameService.playerFile = profileFolder / "game-service-player.json";
+  services.gameService = std::make_unique<engine::FileGameServiceClient>(std::move(gameService));
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"Velmorra, a turret battle game"};
@@ -34,6 +64,7 @@ int main(int argc, char** argv) {
   options.seed = seed;
   options.fixedDelta = fixedDelta;
   engine::World world(std::move(options));
+  InstallDeviceServices(world);
   if (!world.Boot()) return 1;
   engine::Log::Info("velmorra: running '{}' headless", world.ActiveSceneName());
 

@@ -1,15 +1,10 @@
 #include "engine/io/Preferences.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <nlohmann/json.hpp>
-#include <random>
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/io/AtomicFile.h"
 #include "engine/io/UserData.h"
 
 // The file is one JSON object:
@@ -20,12 +15,12 @@
 // valid UTF-8 therefore go, hex-encoded, into "hexEntries" (written only when there are any);
 // everything else stays readable in "values".
 //
-// Saving, when several processes share one profile: each save writes its own temporary file
-// `<file>.<16 hex digits>.tmp` in the same folder, flushes it, renames it over the file and
-// flushes the folder, all while holding an advisory lock on `<file>.lock`. A reader therefore
-// always finds a whole file (the old one or a new one, never one being written), saves
-// happen one at a time and the last one to finish wins. Because temporary files exist only
-// under the lock, one found while holding it was left by a save that died; it is removed.
+// Saving, when several processes share one profile: each save writes the file atomically
+// (AtomicFile.h: a temporary file of its own, flushed, renamed over the file, the folder
+// flushed) while holding an advisory lock on `<file>.lock`. A reader therefore always finds a
+// whole file (the old one or a new one, never one being written), saves happen one at a time
+// and the last one to finish wins. Because temporary files exist only under the lock, one
+// found while holding it was left by a save that died; it is removed.
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -34,13 +29,11 @@ using Json = nlohmann::json;
 namespace {
 constexpr int kFormat = 1;
 constexpr const char* kFileName = "preferences.json";
-constexpr std::string_view kTemporarySuffix = ".tmp";
-constexpr size_t kTemporaryTagLength = 16;
+// Far beyond what a game keeps in its preferences; a larger file is not read into memory.
+constexpr std::size_t kMaxFileBytes = 16 * 1024 * 1024;
 constexpr std::string_view kHexDigits = "0123456789abcdef";
 
 using Values = std::map<std::string, std::string, std::less<>>;
-
-std::string ErrnoText() { return std::error_code(errno, std::generic_category()).message(); }
 
 // Strict UTF-8 as JSON writers check it: no overlong forms, no surrogates, nothing past U+10FFFF.
 bool IsValidUtf8(std::string_view text) {
@@ -149,46 +142,16 @@ std::optional<std::string> Deserialize(const Json& root, Values& out) {
   return std::nullopt;
 }
 
-// Whole file through POSIX calls: unlike iostreams, they tell a directory or an I/O error
-// apart from an empty file.
-std::optional<std::string> ReadFile(const fs::path& file, std::string& error) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = ErrnoText();
+// The values in `file`, or nothing with `problem` saying why the file cannot be used;
+// `missing` tells a fresh install (no file at all) from a broken file.
+std::optional<Values> ReadValues(const fs::path& file, std::string& problem, bool& missing) {
+  FileRead read = ReadWholeFile(file, kMaxFileBytes);
+  missing = read.missing;
+  if (!read.text) {
+    problem = std::move(read.problem);
     return std::nullopt;
   }
-  std::string text;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = ErrnoText();
-      ::close(fd);
-      return std::nullopt;
-    }
-    text.append(buffer, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return text;
-}
-
-// The values in `file`, or nothing with `problem` saying why the file cannot be used.
-std::optional<Values> ReadValues(const fs::path& file, std::string& problem) {
-  std::string error;
-  const std::optional<std::string> text = ReadFile(file, error);
-  if (!text) {
-    problem = "it cannot be read: " + error;
-    return std::nullopt;
-  }
-  // JSON text never holds a raw NUL (a NUL inside a value is written escaped), and the
-  // parser would take one for the end of the input and silently drop whatever follows.
-  if (const size_t nul = text->find('\0'); nul != std::string::npos) {
-    problem = "it holds a NUL byte at offset " + std::to_string(nul);
-    return std::nullopt;
-  }
-  const Json root = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
+  const Json root = Json::parse(*read.text, nullptr, /*allow_exceptions=*/false);
   if (root.is_discarded()) {
     problem = "it is not valid JSON";
     return std::nullopt;
@@ -202,118 +165,19 @@ std::optional<Values> ReadValues(const fs::path& file, std::string& problem) {
 }
 
 // The advisory lock every process takes on `<file>.lock` while it changes the profile's
-// files. The lock file stays: removing it would let two processes lock two different files.
+// files. Without it (a read-only folder, say) the store goes on: the rename still keeps
+// every reader's view whole; only the order of simultaneous saves is left to chance, and
+// leftover temporary files stay.
 class ProfileLock {
  public:
-  explicit ProfileLock(const fs::path& file) {
-    fs::path lockFile = file;
-    lockFile += ".lock";
-    fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ >= 0 && LockExclusively(fd_)) return;
-    // Go on: the rename still keeps every reader's view whole; only the order of
-    // simultaneous saves is left to chance, and leftover temporary files stay.
-    Log::Warning("Could not lock '{}': {}; going on without the lock", lockFile.string(), ErrnoText());
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+  explicit ProfileLock(const fs::path& file) : lock_(fs::path(file) += ".lock") {
+    if (!lock_.Held()) Log::Warning("Could not lock the preferences: {}; going on without the lock", lock_.Error());
   }
-  ~ProfileLock() {
-    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
-  }
-  ProfileLock(const ProfileLock&) = delete;
-  ProfileLock& operator=(const ProfileLock&) = delete;
-
-  bool Held() const { return fd_ >= 0; }
+  bool Held() const { return lock_.Held(); }
 
  private:
-  static bool LockExclusively(int fd) {
-    while (::flock(fd, LOCK_EX) != 0) {
-      if (errno != EINTR) return false;
-    }
-    return true;
-  }
-
-  int fd_ = -1;
+  FileLock lock_;
 };
-
-bool IsHexDigits(std::string_view text) {
-  return text.find_first_not_of(kHexDigits) == std::string_view::npos;
-}
-
-// True for the name of a temporary file of a save of `file`.
-bool IsTemporaryName(const fs::path& file, const std::string& name) {
-  const std::string prefix = file.filename().string() + ".";
-  if (name.size() != prefix.size() + kTemporaryTagLength + kTemporarySuffix.size()) return false;
-  if (!name.starts_with(prefix) || !name.ends_with(kTemporarySuffix)) return false;
-  return IsHexDigits(std::string_view(name).substr(prefix.size(), kTemporaryTagLength));
-}
-
-// Removes the temporary files of saves of `file` that died; call only under the lock.
-void RemoveLeftoverTemporaries(const fs::path& file) {
-  const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
-  std::error_code ec;
-  std::vector<fs::path> leftovers;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (IsTemporaryName(file, it->path().filename().string())) leftovers.push_back(it->path());
-  }
-  for (const auto& leftover : leftovers) {
-    if (!fs::remove(leftover, ec) && ec) {
-      Log::Warning("Could not remove the leftover temporary file '{}': {}", leftover.string(), ec.message());
-    }
-  }
-}
-
-// A new temporary file for one save of `file`, open for writing: a random name, created with
-// O_EXCL so the bytes go into a fresh file of this save alone and never through a stray link.
-int CreateTemporary(const fs::path& file, fs::path& temporary, std::string& error) {
-  std::random_device entropy;
-  std::uniform_int_distribution<size_t> digit(0, kHexDigits.size() - 1);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string tag(kTemporaryTagLength, '0');
-    for (char& c : tag) c = kHexDigits[digit(entropy)];
-    temporary = file;
-    temporary += "." + tag + std::string(kTemporarySuffix);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd >= 0) return fd;
-    if (errno != EEXIST) break;
-  }
-  error = ErrnoText();
-  return -1;
-}
-
-// Writes and fsyncs `text` into the open `fd` and closes it, so that after the rename the
-// new contents survive a power cut.
-bool WriteDurably(int fd, std::string_view text, std::string& error) {
-  size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = ErrnoText();
-      ::close(fd);
-      return false;
-    }
-    written += static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0) {
-    error = ErrnoText();
-    ::close(fd);
-    return false;
-  }
-  // close can report a delayed write error (on network file systems, for instance).
-  if (::close(fd) != 0) {
-    error = ErrnoText();
-    return false;
-  }
-  return true;
-}
-
-// Makes the rename itself durable. Failing here leaves a complete file in place, so it is
-// only worth a warning.
-void SyncFolder(const fs::path& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0 || ::fsync(fd) != 0) Log::Warning("Could not flush folder '{}': {}", folder.string(), ErrnoText());
-  if (fd >= 0) ::close(fd);
-}
 
 // `<file>.corrupt`, or `<file>.corrupt.2`, .3... when earlier copies exist: an earlier corrupt
 // copy may be the only trace of lost progress, so it is never replaced.
@@ -391,22 +255,21 @@ void Preferences::DeleteKey(std::string_view key) {
 void Preferences::DeleteAll() { values_.clear(); }
 
 void Preferences::Load() {
-  std::error_code ec;
-  if (!fs::exists(file_, ec) && !ec) return;  // a fresh install
-
   std::string problem;
-  if (auto values = ReadValues(file_, problem)) {
+  bool missing = false;
+  if (auto values = ReadValues(file_, problem, missing)) {
     values_ = std::move(*values);
     return;
   }
+  if (missing) return;  // a fresh install
   // Before moving the file aside, look again under the lock: another process may have saved
   // a good file since, and under the lock nobody replaces it while it is moved.
-  ProfileLock lock(file_);
-  if (!fs::exists(file_, ec) && !ec) return;
-  if (auto values = ReadValues(file_, problem)) {
+  const ProfileLock lock(file_);
+  if (auto values = ReadValues(file_, problem, missing)) {
     values_ = std::move(*values);
     return;
   }
+  if (missing) return;
   MoveCorruptFileAside(problem);
 }
 
@@ -442,6 +305,13 @@ bool Preferences::Save() {
     return false;
   }
 
+  // A file that big would be refused when read back; the previous one is better kept.
+  if (text.size() > kMaxFileBytes) {
+    Log::Error("Preferences not saved to '{}': they take {} bytes, more than the {} a preferences file may hold",
+               file_.string(), text.size(), kMaxFileBytes);
+    return false;
+  }
+
   const fs::path folder = file_.parent_path();
   std::error_code ec;
   if (!folder.empty()) fs::create_directories(folder, ec);
@@ -451,7 +321,7 @@ bool Preferences::Save() {
   }
 
   const ProfileLock lock(file_);
-  if (lock.Held()) RemoveLeftoverTemporaries(file_);
+  if (lock.Held()) RemoveLeftoverTemporaries(folder, file_.filename().string());
   if (corruptFileInPlace_) {
     const bool stillThere = fs::exists(file_, ec) || ec;
     if (stillThere && !MoveCorruptFileAside("found when the store was opened")) {
@@ -461,31 +331,16 @@ bool Preferences::Save() {
     corruptFileInPlace_ = false;
   }
 
-  fs::path temporary;
-  std::string error;
-  const int fd = CreateTemporary(file_, temporary, error);
-  if (fd < 0) {
-    Log::Error("Preferences not saved: cannot create a temporary file beside '{}': {}", file_.string(), error);
-    return false;
-  }
-  if (!WriteDurably(fd, text, error)) {
-    Log::Error("Preferences not saved: cannot write '{}': {}", temporary.string(), error);
-    fs::remove(temporary, ec);
-    return false;
-  }
-  if (interruptNextSave_) {
-    interruptNextSave_ = false;
+  const bool interrupt = std::exchange(interruptNextSave_, false);
+  const FileWrite write = WriteFileAtomically(file_, text, interrupt ? Placement::LeaveTemporary : Placement::Replace);
+  if (write.outcome == FileWrite::Outcome::TemporaryLeft) {
     Log::Warning("Preferences save to '{}' interrupted before the rename (test seam)", file_.string());
     return false;
   }
-  fs::rename(temporary, file_, ec);
-  if (ec) {
-    Log::Error("Preferences not saved: cannot rename '{}' to '{}': {}", temporary.string(), file_.string(),
-               ec.message());
-    fs::remove(temporary, ec);
+  if (!write.Placed()) {
+    Log::Error("Preferences not saved: {}", write.error);
     return false;
   }
-  SyncFolder(folder);
   return true;
 }
 

@@ -21,9 +21,10 @@ class Preferences {
  public:
   /// A store that lives only in memory; Save() succeeds and writes nothing.
   static std::unique_ptr<Preferences> InMemory();
-  /// A store backed by `file`. A missing file is an empty store; an unreadable or corrupt
-  /// file (one that holds a NUL byte included) is logged, moved aside to `<file>.corrupt`
-  /// (never deleted) and the store starts empty.
+  /// A store backed by `file`. A missing file is an empty store; a file that cannot be used
+  /// (unreadable, not JSON, of the wrong shape, or refused by ReadWholeFile in AtomicFile.h:
+  /// a link, not a regular file, over 16 MiB, holding a NUL byte) is logged, moved aside to
+  /// `<file>.corrupt` (never deleted) and the store starts empty.
   static std::unique_ptr<Preferences> OpenFile(std::filesystem::path file);
   /// The store of one profile: its file in the user data folder, or an in-memory store when
   /// there is no user data folder (an empty path).
@@ -50,8 +51,8 @@ class Preferences {
   void DeleteAll();
   /// Writes every value atomically: under an advisory lock on `<file>.lock`, into a temporary
   /// file of this save alone, flushed and renamed over the file. Values are kept byte for
-  /// byte, invalid UTF-8 included. Returns false, with a log line, when writing failed; the
-  /// previous file is then left as it was.
+  /// byte, invalid UTF-8 included. Returns false, with a log line, when writing failed or the
+  /// file would be too large to read back (16 MiB); the previous file is then left as it was.
   bool Save();
 
   /// Where Save() writes, empty for an in-memory store.

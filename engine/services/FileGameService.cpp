@@ -1,20 +1,16 @@
 #include "engine/services/FileGameService.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <set>
 #include <system_error>
-#include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/io/AtomicFile.h"
 #include "engine/math/Guid.h"
 #include "engine/math/Random.h"
 
@@ -36,9 +32,6 @@ constexpr std::size_t kMaxMatchFileBytes = 1024 * 1024;
 constexpr std::size_t kMaxPlayerFileBytes = 4096;
 constexpr std::size_t kMaxParticipants = 2;
 constexpr const char* kMatchFileSuffix = ".json";
-constexpr const char* kTemporarySuffix = ".tmp";
-
-std::string ErrnoText() { return std::error_code(errno, std::generic_category()).message(); }
 
 bool EndsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
@@ -48,8 +41,6 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
 bool IsMatchFileName(std::string_view name) {
   return EndsWith(name, kMatchFileSuffix) && IsGuidText(name.substr(0, name.size() - std::string_view(kMatchFileSuffix).size()));
 }
-
-bool IsTemporaryName(std::string_view name) { return name.starts_with('.') && EndsWith(name, kTemporarySuffix); }
 
 // --- base64 ----------------------------------------------------------------------------------
 
@@ -100,130 +91,6 @@ std::optional<std::vector<std::uint8_t>> Base64Decode(std::string_view text) {
   }
   return bytes;
 }
-
-// --- files -----------------------------------------------------------------------------------
-
-// The whole of a small regular file, never through a link and never blocking on a pipe.
-// On failure `error` says why; `missing` is set when there is no file at all.
-std::optional<std::string> ReadSmallFile(const fs::path& file, std::size_t limit, std::string& error,
-                                         bool* missing = nullptr, struct stat* status = nullptr) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    if (missing != nullptr) *missing = errno == ENOENT;
-    error = errno == ELOOP ? "it is a symbolic link" : ErrnoText();
-    return std::nullopt;
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    error = "it is not a regular file";
-    ::close(fd);
-    return std::nullopt;
-  }
-  if (static_cast<std::uintmax_t>(info.st_size) > limit) {
-    error = "it is larger than " + std::to_string(limit) + " bytes";
-    ::close(fd);
-    return std::nullopt;
-  }
-  if (status != nullptr) *status = info;
-  std::string text;
-  char buffer[16384];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = ErrnoText();
-      ::close(fd);
-      return std::nullopt;
-    }
-    text.append(buffer, static_cast<std::size_t>(n));
-    if (text.size() > limit) {
-      error = "it is larger than " + std::to_string(limit) + " bytes";
-      ::close(fd);
-      return std::nullopt;
-    }
-  }
-  ::close(fd);
-  return text;
-}
-
-void SyncFolder(const fs::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0 || ::fsync(fd) != 0) Log::Warning("Game service store: could not flush folder '{}': {}", folder.string(), ErrnoText());
-  if (fd >= 0) ::close(fd);
-}
-
-enum class Placing { Replace, CreateOnly };
-
-// Writes `text` to a temporary file of a name no one else uses, flushes it to the disk and
-// then moves it into place in one step: readers see the old file or the new one, never a
-// part. CreateOnly never replaces an existing file (the answer is then "exists").
-// Returns the error text, empty on success.
-std::string WriteAtomically(const fs::path& file, std::string_view text, Random& random, Placing placing) {
-  const fs::path folder = file.parent_path();
-  fs::path temporary;
-  int fd = -1;
-  for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-    temporary = folder / ("." + file.filename().string() + "." + NewGuidText(random).substr(0, 8) + kTemporarySuffix);
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) return "cannot create a temporary file in '" + folder.string() + "': " + ErrnoText();
-  std::string error;
-  for (std::size_t written = 0; written < text.size() && error.empty();) {
-    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n < 0 && errno != EINTR) error = ErrnoText();
-    if (n > 0) written += static_cast<std::size_t>(n);
-  }
-  if (error.empty() && ::fsync(fd) != 0) error = ErrnoText();
-  if (::close(fd) != 0 && error.empty()) error = ErrnoText();
-  if (error.empty()) {
-    if (placing == Placing::Replace) {
-      if (::rename(temporary.c_str(), file.c_str()) != 0) error = ErrnoText();
-    } else if (::link(temporary.c_str(), file.c_str()) != 0) {
-      error = errno == EEXIST ? "exists" : ErrnoText();
-    }
-  }
-  if (!error.empty() || placing == Placing::CreateOnly) ::unlink(temporary.c_str());
-  if (!error.empty()) return error == "exists" ? error : "cannot write '" + file.string() + "': " + error;
-  SyncFolder(folder);
-  return {};
-}
-
-// The advisory lock of a store, held while it lives. flock locks die with their process, so a
-// writer killed while holding it never blocks the other one.
-class StoreLock {
- public:
-  StoreLock(const fs::path& file, std::chrono::milliseconds timeout) {
-    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd_ < 0) {
-      error_ = "the match store's lock '" + file.string() + "' cannot be opened: " + ErrnoText();
-      return;
-    }
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-      if (errno != EWOULDBLOCK && errno != EINTR) {
-        error_ = "the match store's lock cannot be taken: " + ErrnoText();
-        return;
-      }
-      if (std::chrono::steady_clock::now() >= deadline) {
-        error_ = "the match store is busy";
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  }
-  ~StoreLock() {
-    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
-  }
-  StoreLock(const StoreLock&) = delete;
-  StoreLock& operator=(const StoreLock&) = delete;
-  const std::string& Error() const { return error_; }
-
- private:
-  int fd_ = -1;
-  std::string error_;
-};
 
 // --- match files -----------------------------------------------------------------------------
 
@@ -380,17 +247,19 @@ class FileGameServiceClient::Store final : public MatchStorage {
     std::error_code ec;
     fs::create_directories(folder_, ec);
     if (ec) return "the match store folder '" + folder_.string() + "' cannot be made: " + ec.message();
-    const StoreLock lock(lockFile_, lockTimeout_);
-    if (!lock.Error().empty()) return lock.Error();
-    RemoveStaleTemporaries();
+    const FileLock lock(lockFile_, lockTimeout_);
+    if (lock.TimedOut()) return "the match store is busy";
+    if (!lock.Held()) return "the match store cannot be locked: " + lock.Error();
+    // Temporary files are only ever written under the lock, so any found while holding it
+    // belong to a writer that died.
+    RemoveLeftoverTemporaries(folder_);
 
     MatchTable table(ReadAll());
     if (std::string refused = change(table); !refused.empty()) return refused;
     for (const StoredMatch* match : table.Changed()) {
       const std::string text = ToJson(*match).dump() + "\n";
-      const std::string error =
-          WriteAtomically(folder_ / (match->record.matchId + kMatchFileSuffix), text, random_, Placing::Replace);
-      if (!error.empty()) return "the match store could not be written: " + error;
+      const FileWrite write = WriteFileAtomically(folder_ / (match->record.matchId + kMatchFileSuffix), text);
+      if (!write.Placed()) return "the match store could not be written: " + write.error;
     }
     return {};
   }
@@ -408,27 +277,13 @@ class FileGameServiceClient::Store final : public MatchStorage {
   }
 
   std::string NewId() override { return NewGuidText(random_); }
-  Random& GetRandom() { return random_; }
   const fs::path& Folder() const { return folder_; }
 
  private:
-  // What identifies one version of a file: every write makes a new file (a new inode).
-  struct Signature {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    std::int64_t modified = 0;  // nanoseconds
-    bool operator==(const Signature&) const = default;
-  };
   struct KnownFile {
-    Signature signature;
+    FileVersion version;
     std::optional<StoredMatch> match;  // nothing for a refused file
   };
-
-  static Signature SignatureOf(const struct stat& info) {
-    return {info.st_dev, info.st_ino, info.st_size,
-            std::int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
-  }
 
   // Brings the known files up to date with the folder, reading only what changed.
   void Refresh() {
@@ -447,7 +302,7 @@ class FileGameServiceClient::Store final : public MatchStorage {
     for (; entries != fs::directory_iterator(); entries.increment(ec)) {
       if (ec) break;
       const std::string name = entries->path().filename().string();
-      if (IsTemporaryName(name)) continue;
+      if (IsTemporaryFileName(name)) continue;
       if (!IsMatchFileName(name)) {
         if (ignoredNames_.insert(name).second) {
           Log::Warning("Game service store: ignoring {} in '{}': not a match file name", QuoteForLog(name),
@@ -463,34 +318,21 @@ class FileGameServiceClient::Store final : public MatchStorage {
 
   void Visit(const std::string& name) {
     const fs::path file = folder_ / name;
-    struct stat info {};
-    if (::lstat(file.c_str(), &info) != 0) return;  // gone since the listing
+    const std::optional<FileVersion> version = FileVersion::Of(file);
+    if (!version) return;  // gone since the listing
     const auto known = files_.find(name);
-    if (known != files_.end() && known->second.signature == SignatureOf(info)) return;
-    KnownFile visited{SignatureOf(info), std::nullopt};
-    std::string problem;
-    if (!S_ISREG(info.st_mode)) {
-      problem = "it is not a regular file";
-    } else if (auto text = ReadSmallFile(file, kMaxMatchFileBytes, problem, nullptr, &info)) {
-      visited.signature = SignatureOf(info);  // the version actually read
+    if (known != files_.end() && known->second.version == *version) return;
+    FileRead read = ReadWholeFile(file, kMaxMatchFileBytes);
+    if (read.missing) return;
+    KnownFile visited{*version, std::nullopt};
+    std::string problem = std::move(read.problem);
+    if (read.text) {
+      visited.version = read.version;  // the version actually read
       const std::string_view id = std::string_view(name).substr(0, name.size() - std::string_view(kMatchFileSuffix).size());
-      visited.match = ParseMatch(*text, id, problem);
+      visited.match = ParseMatch(*read.text, id, problem);
     }
     if (!visited.match) Log::Warning("Game service store: refused match file '{}': {}", file.string(), problem);
     files_[name] = std::move(visited);
-  }
-
-  // Temporary files are only ever written under the lock, so any found while holding it
-  // belong to a writer that died.
-  void RemoveStaleTemporaries() {
-    std::error_code ec;
-    for (fs::directory_iterator entries(folder_, ec); !ec && entries != fs::directory_iterator();
-         entries.increment(ec)) {
-      if (IsTemporaryName(entries->path().filename().string())) {
-        std::error_code ignored;
-        fs::remove(entries->path(), ignored);
-      }
-    }
   }
 
   fs::path folder_;
@@ -517,10 +359,10 @@ std::optional<PlayerInfo> FileGameServiceClient::ResolvePlayer(std::string& erro
   const fs::path& file = options_.playerFile;
   // Twice at most: when another process of the same profile made the file first, use its id.
   for (int attempt = 0; attempt < 2; ++attempt) {
-    bool missing = false;
-    std::string problem;
-    if (const auto text = ReadSmallFile(file, kMaxPlayerFileBytes, problem, &missing)) {
-      const Json root = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    const FileRead read = ReadWholeFile(file, kMaxPlayerFileBytes);
+    std::string problem = read.problem;
+    if (read.text) {
+      const Json root = Json::parse(*read.text, nullptr, /*allow_exceptions=*/false);
       const Json* format = root.is_object() ? Member(root, "format") : nullptr;
       const auto id = root.is_object() ? IdText(Member(root, "playerId")) : std::nullopt;
       if (format != nullptr && format->is_number_integer() && format->get<std::int64_t>() == kFormat && id) {
@@ -528,7 +370,7 @@ std::optional<PlayerInfo> FileGameServiceClient::ResolvePlayer(std::string& erro
       }
       problem = "it is not a player file";
     }
-    if (!missing) {
+    if (!read.missing) {
       error = "the player file '" + file.string() + "' cannot be used (" + problem + "); it was left as it is";
       Log::Error("Game service: {}", error);
       return std::nullopt;
@@ -537,10 +379,10 @@ std::optional<PlayerInfo> FileGameServiceClient::ResolvePlayer(std::string& erro
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
     const std::string id = store_->NewId();
     const Json created = {{"format", kFormat}, {"playerId", id}};
-    const std::string written = WriteAtomically(file, created.dump() + "\n", store_->GetRandom(), Placing::CreateOnly);
-    if (written.empty()) return PlayerInfo{id, Account().displayName};
-    if (written != "exists") {
-      error = "the player file cannot be made: " + written;
+    const FileWrite written = WriteFileAtomically(file, created.dump() + "\n", Placement::CreateOnly);
+    if (written.Placed()) return PlayerInfo{id, Account().displayName};
+    if (written.outcome != FileWrite::Outcome::AlreadyExists) {
+      error = "the player file cannot be made: " + written.error;
       Log::Error("Game service: {}", error);
       return std::nullopt;
     }

@@ -118,7 +118,7 @@ std::string DesktopPlatform::DateTimeText(LocalTicks ticks) const {
   ticks = std::clamp<LocalTicks>(ticks, 0, kMaxTicks);
   const CivilDate date = CivilFromDays(ticks / kTicksPerDay - kDaysBeforeUnixEpoch);
   const std::int64_t second = ticks % kTicksPerDay / kTicksPerSecond;
-  char text[32];
+  char text[80];  // room for six of any int, so an optimising build sees no truncation
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", static_cast<int>(date.year), date.month, date.day,
                 static_cast<int>(second / 3600), static_cast<int>(second / 60 % 60), static_cast<int>(second % 60));
   return text;

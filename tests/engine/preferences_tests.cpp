@@ -1,16 +1,14 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,39 +16,20 @@
 #include "engine/core/World.h"
 #include "engine/io/Preferences.h"
 #include "engine/io/UserData.h"
+#include "tests/support/Files.h"
 
 namespace engine {
 namespace {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
-std::string ReadBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteBytes(const fs::path& file, const std::string& bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
+using testsupport::FileSizeLimit;
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
 
 // Each test gets its own folder under the system temporary folder, removed afterwards.
 class PreferencesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = fs::temp_directory_path() /
-              ("velmorra-preferences-" + std::to_string(::getpid()) + "-" + info->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
-
   fs::path File() const { return folder_ / "profile" / "preferences.json"; }
   // The temporary files of saves found beside the file.
   std::vector<fs::path> TemporaryFiles() const {
@@ -61,26 +40,8 @@ class PreferencesTest : public ::testing::Test {
     return found;
   }
 
-  fs::path folder_;
-};
-
-// While alive, files this process writes cannot grow past `bytes`, as on a full disk.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead
-    const rlimit limit{bytes, saved_.rlim_max};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previousHandler_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*previousHandler_)(int) = nullptr;
+  testsupport::ScratchFolder scratch_{"velmorra-preferences"};
+  const fs::path& folder_ = scratch_.Path();
 };
 
 TEST_F(PreferencesTest, InMemoryStoreKeepsValuesAndWritesNothing) {
@@ -315,6 +276,55 @@ TEST_F(PreferencesTest, AnUnreadableFileIsTreatedAsCorrupt) {
   EXPECT_TRUE(log.Contains("cannot be read"));
   EXPECT_TRUE(fs::is_directory(fs::path(File()) += ".corrupt"));
   preferences->SetString("k", "v");
+  EXPECT_TRUE(preferences->Save());
+}
+
+// A pipe would block the start for good (nobody ever writes to it); a link would be read
+// through and then replaced by the first save. Both are set aside as they are.
+TEST_F(PreferencesTest, WhatIsNotAPlainFileIsSetAsideWithoutWaitingOrFollowingIt) {
+  struct Case {
+    const char* name;
+    std::function<void()> place;
+    const char* reason;
+  };
+  const fs::path target = folder_ / "elsewhere.json";
+  const Case cases[] = {
+      {"pipe", [&] { ASSERT_EQ(::mkfifo(File().c_str(), 0644), 0); }, "not a regular file but a pipe"},
+      {"link", [&] { fs::create_symlink(target, File()); }, "not a regular file but a symbolic link"},
+  };
+  WriteBytes(target, "{\"format\":1,\"values\":{\"Options\":\"elsewhere\"}}");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::create_directories(File().parent_path());
+    c.place();
+    LogCapture log;
+    auto preferences = Preferences::OpenFile(File());
+    EXPECT_FALSE(preferences->HasKey("Options"));
+    EXPECT_TRUE(log.Contains(c.reason)) << log.Text();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(File())));
+    EXPECT_TRUE(fs::exists(fs::symlink_status(fs::path(File()) += ".corrupt")));
+    preferences->SetString("Options", "fresh");
+    EXPECT_TRUE(preferences->Save());
+    fs::remove_all(File().parent_path());
+  }
+  EXPECT_EQ(ReadBytes(target), "{\"format\":1,\"values\":{\"Options\":\"elsewhere\"}}");
+}
+
+// A file too large to be read back would be set aside at the next start: the save is refused
+// instead and the previous file kept.
+TEST_F(PreferencesTest, ASaveTooLargeToReadBackIsRefused) {
+  auto preferences = Preferences::OpenFile(File());
+  preferences->SetString("Options", "old");
+  ASSERT_TRUE(preferences->Save());
+  const std::string before = ReadBytes(File());
+
+  preferences->SetString("Huge", std::string(16 * 1024 * 1024, 'x'));
+  LogCapture log;
+  EXPECT_FALSE(preferences->Save());
+  EXPECT_TRUE(log.Contains("more than the 16777216 a preferences file may hold")) << log.Text();
+  EXPECT_EQ(ReadBytes(File()), before);
+
+  preferences->DeleteKey("Huge");
   EXPECT_TRUE(preferences->Save());
 }
 

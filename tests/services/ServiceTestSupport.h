@@ -4,10 +4,9 @@
 
 #include "engine/services/FileGameService.h"
 #include "engine/services/InMemoryGameService.h"
+#include "tests/support/Files.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -20,28 +19,9 @@ namespace servicetest {
 namespace fs = std::filesystem;
 
 /// A folder of its own for one test, removed afterwards.
-class ScratchFolder {
+class ScratchFolder : public testsupport::ScratchFolder {
  public:
-  ScratchFolder() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    path_ = fs::temp_directory_path() / ("velmorra-services-" + std::to_string(::getpid()) + "-" + name);
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
+  ScratchFolder() : testsupport::ScratchFolder("velmorra-services") {}
 };
 
 /// Which stand-in a test runs on.

@@ -11,27 +11,16 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 
-#include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 namespace servicetest {
 namespace {
 
 using Json = nlohmann::json;
 
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteText(const fs::path& file, const std::string& text) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << text;
-}
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
 
 class FileStoreTest : public ::testing::Test {
  protected:
@@ -60,60 +49,63 @@ std::string OtherId() {
 
 const std::vector<BadFileCase>& BadFileCases() {
   static const std::vector<BadFileCase> cases = {
-      {"TornInTheMiddle", [](const fs::path& file, Json good) { WriteText(file, good.dump().substr(0, 90)); },
+      {"TornInTheMiddle", [](const fs::path& file, Json good) { WriteBytes(file, good.dump().substr(0, 90)); },
        "it is not valid JSON"},
-      {"Empty", [](const fs::path& file, Json) { WriteText(file, ""); }, "it is not valid JSON"},
-      {"NotAnObject", [](const fs::path& file, Json) { WriteText(file, "[1,2,3]"); }, "the top level is not an object"},
-      {"OtherFormat", [](const fs::path& file, Json good) { good["format"] = 2; WriteText(file, good.dump()); },
+      {"Empty", [](const fs::path& file, Json) { WriteBytes(file, ""); }, "it is not valid JSON"},
+      {"NotAnObject", [](const fs::path& file, Json) { WriteBytes(file, "[1,2,3]"); }, "the top level is not an object"},
+      {"OtherFormat", [](const fs::path& file, Json good) { good["format"] = 2; WriteBytes(file, good.dump()); },
        "\"format\" is missing or not 1"},
-      {"IdOfAnotherFile", [](const fs::path& file, Json good) { good["matchId"] = OtherId(); WriteText(file, good.dump()); },
+      {"IdOfAnotherFile", [](const fs::path& file, Json good) { good["matchId"] = OtherId(); WriteBytes(file, good.dump()); },
        "\"matchId\" is not the id of its file name"},
-      {"RevisionNotANumber", [](const fs::path& file, Json good) { good["revision"] = "7"; WriteText(file, good.dump()); },
+      {"RevisionNotANumber", [](const fs::path& file, Json good) { good["revision"] = "7"; WriteBytes(file, good.dump()); },
        "\"revision\" is not a positive integer"},
-      {"UnknownStatus", [](const fs::path& file, Json good) { good["status"] = "Paused"; WriteText(file, good.dump()); },
+      {"UnknownStatus", [](const fs::path& file, Json good) { good["status"] = "Paused"; WriteBytes(file, good.dump()); },
        "\"status\" is not a match status"},
       {"PlayerIdIsAPath",
        [](const fs::path& file, Json good) {
          good["participants"][0]["playerId"] = "../../secrets";
-         WriteText(file, good.dump());
+         WriteBytes(file, good.dump());
        },
        "a participant's ids are not of the store's form"},
       {"ThreeSeats",
        [](const fs::path& file, Json good) {
          good["participants"].push_back(good["participants"][0]);
-         WriteText(file, good.dump());
+         WriteBytes(file, good.dump());
        },
        "\"participants\" is not a list of one or two seats"},
       {"TwoSeatsOfOnePlayer",
        [](const fs::path& file, Json good) {
          good["participants"][1]["playerId"] = good["participants"][0]["playerId"];
-         WriteText(file, good.dump());
+         WriteBytes(file, good.dump());
        },
        "two seats share a participant or a player"},
       {"ActiveWithOneSeat",
        [](const fs::path& file, Json good) {
          good["participants"].erase(1);
          good["pendingParticipantId"] = "";
-         WriteText(file, good.dump());
+         WriteBytes(file, good.dump());
        },
        "the number of seats does not fit the status"},
       {"TurnOfAStranger",
-       [](const fs::path& file, Json good) { good["pendingParticipantId"] = OtherId(); WriteText(file, good.dump()); },
+       [](const fs::path& file, Json good) { good["pendingParticipantId"] = OtherId(); WriteBytes(file, good.dump()); },
        "\"pendingParticipantId\" names no seat of the match"},
-      {"DataNotBase64", [](const fs::path& file, Json good) { good["data"] = "not base64!"; WriteText(file, good.dump()); },
+      {"DataNotBase64", [](const fs::path& file, Json good) { good["data"] = "not base64!"; WriteBytes(file, good.dump()); },
        "\"data\" is not match data in base64"},
       {"NameWithAControlCharacter",
        [](const fs::path& file, Json good) {
          good["participants"][0]["displayName"] = "Ann\x1b[2J";
-         WriteText(file, good.dump());
+         WriteBytes(file, good.dump());
        },
        "a participant's \"displayName\" is not a name"},
-      {"Oversized", [](const fs::path& file, Json) { WriteText(file, std::string(2 * 1024 * 1024, ' ')); },
+      // The JSON parser would take the NUL for the end and accept the record before it.
+      {"NulAfterTheRecord", [](const fs::path& file, Json good) { WriteBytes(file, good.dump() + '\0' + "{}"); },
+       "it holds a NUL byte at offset"},
+      {"Oversized", [](const fs::path& file, Json) { WriteBytes(file, std::string(2 * 1024 * 1024, ' ')); },
        "it is larger than 1048576 bytes"},
       {"SymbolicLink",
        [](const fs::path& file, Json good) {
          const fs::path elsewhere = file.parent_path().parent_path() / "elsewhere.json";
-         WriteText(elsewhere, good.dump());
+         WriteBytes(elsewhere, good.dump());
          fs::remove(file);
          fs::create_symlink(elsewhere, file);
        },
@@ -140,7 +132,7 @@ TEST_P(BadMatchFileTest, IsRefusedOnceWithALogLineAndNeverCrashesTheReader) {
   const BadFileCase& bad = BadFileCases()[GetParam()];
   JoinedMatch pair = StartMatch();
   const fs::path file = MatchFile(pair.id);
-  const Json good = Json::parse(ReadText(file));
+  const Json good = Json::parse(ReadBytes(file));
 
   engine::LogCapture log;
   bad.spoil(file, good);
@@ -165,19 +157,19 @@ INSTANTIATE_TEST_SUITE_P(Files, BadMatchFileTest, ::testing::Range<std::size_t>(
 
 TEST_F(FileStoreTest, AFileMendedAfterARefusalIsReadAgain) {
   JoinedMatch pair = StartMatch();
-  const std::string good = ReadText(MatchFile(pair.id));
+  const std::string good = ReadBytes(MatchFile(pair.id));
   engine::LogCapture log;
-  WriteText(MatchFile(pair.id), good.substr(0, 40));
+  WriteBytes(MatchFile(pair.id), good.substr(0, 40));
   EXPECT_EQ(PollText(*pair.bob), "");
-  WriteText(MatchFile(pair.id), good);
+  WriteBytes(MatchFile(pair.id), good);
   EXPECT_TRUE(AnswerOf(*pair.bob, pair.bob->TakeTurn(pair.id, Bytes("built B"), pair.alicePid)).succeeded);
 }
 
 TEST_F(FileStoreTest, NamesThatAreNotMatchFilesAreIgnoredWithOneLogLine) {
   JoinedMatch pair = StartMatch();
   engine::LogCapture log;
-  WriteText(Matches() / "notes.json", "{}");
-  WriteText(Matches() / "ABCDEF01-0000-4000-8000-000000000000.json", "{}");  // upper case is not the form
+  WriteBytes(Matches() / "notes.json", "{}");
+  WriteBytes(Matches() / "ABCDEF01-0000-4000-8000-000000000000.json", "{}");  // upper case is not the form
   fs::create_directory(Matches() / "sub");
   EXPECT_EQ(PollText(*pair.bob), "");
   EXPECT_EQ(PollText(*pair.bob), "");
@@ -193,7 +185,7 @@ TEST_F(FileStoreTest, AHalfWrittenTemporaryFileIsNeverReadAndTheNextWriterRemove
   JoinedMatch pair = StartMatch();
   // A writer killed before its rename leaves a partial temporary file beside the match.
   const fs::path stale = Matches() / ("." + pair.id + ".json.0badc0de.tmp");
-  WriteText(stale, "{\"format\":1,\"matchId\":");
+  WriteBytes(stale, "{\"format\":1,\"matchId\":");
   engine::LogCapture log;
   EXPECT_EQ(PollText(*pair.alice), "");
   EXPECT_TRUE(fs::exists(stale));
@@ -213,10 +205,10 @@ TEST_F(FileStoreTest, WhileAnotherProcessHoldsTheLockARequestFailsAndChangesNoth
   const int fd = ::open((devices_.StoreFolder() / "lock").c_str(), O_RDWR);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::flock(fd, LOCK_EX), 0);  // a second open file description: as another process would
-  const std::string before = ReadText(MatchFile(pair.id));
+  const std::string before = ReadBytes(MatchFile(pair.id));
   EXPECT_EQ(Describe(AnswerOf(*pair.bob, pair.bob->TakeTurn(pair.id, Bytes("built B"), pair.alicePid))),
             "TurnTaken failed: the match store is busy");
-  EXPECT_EQ(ReadText(MatchFile(pair.id)), before);
+  EXPECT_EQ(ReadBytes(MatchFile(pair.id)), before);
   ::close(fd);
   EXPECT_TRUE(AnswerOf(*pair.bob, pair.bob->TakeTurn(pair.id, Bytes("built B"), pair.alicePid)).succeeded);
 }
@@ -245,13 +237,13 @@ TEST_F(FileStoreTest, APlayerKeepsItsIdAndItsMatchesAcrossRestarts) {
 TEST_F(FileStoreTest, ASpoiltPlayerFileFailsTheSignInAndIsLeftAsItIs) {
   const fs::path file = folder_.Path() / "Alice" / "game-service-player.json";
   fs::create_directories(file.parent_path());
-  WriteText(file, "{\"format\":1,\"playerId\":\"../../x\"}");
+  WriteBytes(file, "{\"format\":1,\"playerId\":\"../../x\"}");
   engine::LogCapture log;
   auto alice = devices_.Connect("Alice");
   const auto answer = AnswerOf(*alice, alice->SignIn());
   EXPECT_FALSE(answer.succeeded);
   EXPECT_EQ(answer.error, "the player file '" + file.string() + "' cannot be used (it is not a player file); it was left as it is");
-  EXPECT_EQ(ReadText(file), "{\"format\":1,\"playerId\":\"../../x\"}");
+  EXPECT_EQ(ReadBytes(file), "{\"format\":1,\"playerId\":\"../../x\"}");
   EXPECT_FALSE(alice->IsSignedIn());
   EXPECT_TRUE(log.Contains("cannot be used"));
 }
