@@ -1,30 +1,11 @@
 #pragma once
-/// A stable insertion sort for the game's comparators that are not strict weak orderings
-/// (natural name order, floor comparisons), which std::sort may not be given.
+/// The stable insertion sort for the game's comparators that are not strict weak orderings
+/// (natural name order, floor comparisons), which std::sort may not be given: the engine's.
 
-#include <iterator>
-#include <ranges>
-#include <utility>
+#include "engine/core/StableSort.h"
 
 namespace velmorra {
 
-/// Sorts `range` so that `before(a, b)` elements come first; elements for which neither
-/// goes before the other keep their relative order. Each element is moved left only past
-/// neighbours it goes before, so the result is well defined for any comparator.
-template <std::ranges::random_access_range Range, typename Before>
-void StableInsertionSort(Range&& range, Before before) {
-  auto first = std::ranges::begin(range);
-  auto last = std::ranges::end(range);
-  if (first == last) return;
-  for (auto current = std::next(first); current != last; ++current) {
-    auto moving = std::move(*current);
-    auto hole = current;
-    while (hole != first && before(moving, *std::prev(hole))) {
-      *hole = std::move(*std::prev(hole));
-      --hole;
-    }
-    *hole = std::move(moving);
-  }
-}
+using engine::StableInsertionSort;
 
 }  // namespace velmorra

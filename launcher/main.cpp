@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/io/Preferences.h"
 #include "engine/services/DeviceServices.h"
+#include "engine/ui/Localization.h"
 #include "engine/services/FileGameService.h"
 
 #include <CLI/CLI.hpp>
@@ -69,6 +70,8 @@ int main(int argc, char** argv) {
   options.fixedDelta = fixedDelta;
   engine::World world(std::move(options));
   InstallDeviceServices(world);
+  // At the first start the texts follow the system's language; later starts keep the choice.
+  engine::Localization::Of(world).ChooseStartLanguage(engine::DeviceServices::Of(world).platform->Language());
   if (!world.Boot()) return 1;
 
   if (window && !engine::SdlWindow::DisplayAvailable()) {

@@ -3,11 +3,12 @@
 /// the archive, story missions, the match controller and the player account). The battle
 /// model cannot include them, so each of them implements one of these small interfaces and
 /// plugs itself into the current world's `BattleServices` when it is created. A service that
-/// is not plugged in is skipped by the end of the battle (reward and statistics with a log
-/// line); nothing here pretends to be the real thing.
+/// is not plugged in is skipped by the end of the battle, which says so once per world and
+/// service (not at every battle); nothing here pretends to be the real thing.
 
 #include "battle/model/InterfaceRef.h"
 
+#include <array>
 #include <cstdint>
 
 namespace engine {
@@ -90,8 +91,18 @@ struct BattleServices {
   /// Match statistics.
   InterfaceRef<IMatchStatistics> statistics;
 
+  /// The services, in the order the end of a battle asks for them.
+  enum class Service { Music, StoryMissions, Archive, MatchCategory, Statistics };
+
+  /// Writes once per world that `service` is missing and what the battle does without it;
+  /// later calls for the same service write nothing.
+  void SayMissing(Service service);
+
   /// The services of `world` (created empty on first use).
   static BattleServices& Of(engine::World& world);
+
+ private:
+  std::array<bool, 5> saidMissing{};
 };
 
 }  // namespace velmorra

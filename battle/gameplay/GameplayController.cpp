@@ -192,6 +192,8 @@ void GameplayController::EndBattle() {
     } else {
       music->PlayBattleDefeatMusic();
     }
+  } else {
+    services.SayMissing(BattleServices::Service::Music);
   }
   if (!rewardDisabled) CreditReward(localTurret);
   CountMatchStatistics(playerWon);
@@ -204,10 +206,14 @@ void GameplayController::CreditReward(Turret* localTurret) {
   // A negative reward (set by a MatchWillEnd listener) would take valor away: nothing earned.
   if (reward <= 0) return;
   BattleServices& services = BattleServices::Of(GetWorld());
-  if (const IStoryMissionProgress* story = services.storyMissions.Get(); story != nullptr && story->IsCurrentStoryMissionCompleted()) return;
+  if (const IStoryMissionProgress* story = services.storyMissions.Get()) {
+    if (story->IsCurrentStoryMissionCompleted()) return;
+  } else {
+    services.SayMissing(BattleServices::Service::StoryMissions);
+  }
   IValorArchive* archive = services.archive.Get();
   if (archive == nullptr) {
-    engine::Log::Warning("Valor reward of {} not credited: no archive is plugged into the battle", reward);
+    services.SayMissing(BattleServices::Service::Archive);
     return;
   }
   const long long total = static_cast<long long>(archive->ValorPoints()) + reward;
@@ -219,7 +225,7 @@ void GameplayController::CountMatchStatistics(bool playerWon) {
   BattleServices& services = BattleServices::Of(GetWorld());
   const IMatchCategorySource* source = services.matchCategory.Get();
   if (source == nullptr) {
-    engine::Log::Warning("Match statistics not counted: no match category is plugged into the battle");
+    services.SayMissing(BattleServices::Service::MatchCategory);
     return;
   }
   const std::int32_t category = source->MatchCategory();
@@ -227,7 +233,7 @@ void GameplayController::CountMatchStatistics(bool playerWon) {
   if (static_cast<std::uint32_t>(category) < 2u) return;
   IMatchStatistics* statistics = services.statistics.Get();
   if (statistics == nullptr) {
-    engine::Log::Warning("Match statistics not counted: no account is plugged into the battle");
+    services.SayMissing(BattleServices::Service::Statistics);
     return;
   }
   statistics->IncreaseMatchesStatistic(category, playerWon);

@@ -55,17 +55,22 @@ void World::RunFrame(float realDelta) {
   clock_.BeginFrame(realDelta);
 
   inFrame_ = true;
-  // 1. Components created before this frame start; they join the update lists.
+  // 1. Input that arrived since the last frame (the input router's pass).
+  RunFramePasses(FrameStage::Input);
+  // 2. Components created before this frame start; they join the update lists.
   lifecycle_.RunStartHooks();
-  // 2. Updates.
+  // 3. Updates.
   lifecycle_.RunUpdates(Lifecycle::Phase::Update);
-  // 3. Delayed calls that are due (never one armed in this frame).
+  // 4. Delayed calls that are due (never one armed in this frame).
   scheduler_.RunDueCalls();
-  // 4. Routines whose wait is over.
+  // 5. Routines whose wait is over.
   routines_.RunReady();
-  // 5. Late updates, which see what updates, calls and routines did.
+  // 6. Late updates, which see what updates, calls and routines did.
   lifecycle_.RunUpdates(Lifecycle::Phase::LateUpdate);
-  // 6. End of frame. Destruction comes only now, so that nothing disappeared from under the
+  // 7. The interface lays itself out and fills the UI draw list; 8. then the render passes.
+  RunFramePasses(FrameStage::Interface);
+  RunFramePasses(FrameStage::Render);
+  // 9. End of frame. Destruction comes only now, so that nothing disappeared from under the
   //    code of the frame; its hooks may ask for more, which happens here too. Then the
   //    scene load that was asked for, whose old objects go the same way. Last, the update
   //    lists drop what was destroyed.
@@ -74,6 +79,20 @@ void World::RunFrame(float realDelta) {
   lifecycle_.CompactLists();
   inFrame_ = false;
   if (quitRequested_) Quit();
+}
+
+void World::AddFramePass(FrameStage stage, std::function<void()> pass) {
+  if (pass) framePasses_[static_cast<int>(stage)].push_back(std::move(pass));
+}
+
+void World::RunFramePasses(FrameStage stage) {
+  // By index and through a copy: a pass may add another one (a module installing itself on
+  // first use), which may move the list.
+  auto& passes = framePasses_[static_cast<int>(stage)];
+  for (std::size_t i = 0; i < passes.size(); ++i) {
+    auto pass = passes[i];
+    pass();
+  }
 }
 
 void World::Quit() {

@@ -8,18 +8,26 @@
 /// WorldScope.
 ///
 /// One frame, in this order (game code may rely on it):
-///   1. start hooks of components created before this frame (execution order, then creation)
-///   2. OnUpdate of every active, enabled, started component (same order)
-///   3. delayed calls that are due, by due time, then arming order
-///   4. routines whose wait is over
-///   5. OnLateUpdate (same order as updates)
-///   6. end of frame: destruction requests are carried out (with disable and destroy hooks),
+///   1. input: the input passes (engine/input's router) deliver the pointer, key, text and
+///      application events that arrived since the last frame
+///   2. start hooks of components created before this frame (execution order, then creation)
+///   3. OnUpdate of every active, enabled, started component (same order)
+///   4. delayed calls that are due, by due time, then arming order
+///   5. routines whose wait is over
+///   6. OnLateUpdate (same order as updates)
+///   7. the interface passes: engine/ui lays the widgets out and fills the UI draw list
+///   8. the render passes: the window draws and keeps the frame's picture
+///   9. end of frame: destruction requests are carried out (with disable and destroy hooks),
 ///      then a pending scene load happens and after-load callbacks run.
-///   7. after Step returns, the backend draws the frame (engine/render/FrameRenderer): the
-///      battlefield through the main camera, then the UI draw list over it; the window
-///      shows it and queues the frame's sound. Animators step in Update (late execution order).
-/// Destruction comes last so that nothing disappears from under the code of the frame, and
-/// the frame is drawn after it, so nothing destroyed is drawn.
+/// Input comes first so that the frame reacts to it; the interface comes after the late
+/// updates so that it shows what the frame did; destruction comes last so that nothing
+/// disappears from under the code of the frame.
+///
+/// Drawing: the window draws each frame at the render stage (engine/render/FrameRenderer:
+/// the battlefield through the main camera, then the UI draw list of stage 7 over it), so the
+/// picture shows the frame's state before its destructions; the headless backend draws only
+/// when asked, between frames. Animators and particle systems step with the updates of stage 3
+/// (animators with execution order 1000, after the game's own updates).
 ///
 /// The calls below that belong to a module forward to it; World.cpp holds the frame and the
 /// composition, the modules do the work.
@@ -145,6 +153,12 @@ class World {
   /// background.
   void PauseApplication(bool paused);
 
+  /// The stages of the frame at which the modules above the core run their passes.
+  enum class FrameStage { Input, Interface, Render };
+  /// Runs `pass` in every frame at `stage`, after the passes added there before it, for as
+  /// long as the world lives (input, UI and rendering install theirs on first use).
+  void AddFramePass(FrameStage stage, std::function<void()> pass);
+
   // --- time (Clock) -------------------------------------------------------------------------
   const Clock& Time() const { return clock_; }
   void SetTimeScale(float scale) { clock_.SetTimeScale(scale); }
@@ -183,6 +197,7 @@ class World {
   friend class SceneObject;  // reaches the lifecycle of its components
 
   void RunFrame(float realDelta);
+  void RunFramePasses(FrameStage stage);
 
   // In construction order: each module is given the ones it works with.
   std::filesystem::path dataFolder_;
@@ -196,6 +211,7 @@ class World {
   Lifecycle lifecycle_;
   Scenes scenes_;
   Templates templates_;
+  std::vector<std::function<void()>> framePasses_[3];  // by FrameStage
   bool quitRequested_ = false;
   bool inFrame_ = false;  // between the start hooks and the end of a frame
   bool quitting_ = false;

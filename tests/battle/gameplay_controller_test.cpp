@@ -270,8 +270,32 @@ TEST_F(GameplayTest, WithoutPluggedServicesTheBattleStillEndsAndSaysWhatWasNotDo
   engine::LogCapture capture;
   Destroy(b1);
   EXPECT_EQ(log.Take(), "MatchWillEnd(Turret A) MatchIsEnded(Turret A)");
-  EXPECT_TRUE(capture.Contains("Valor reward of 50 not credited"));
-  EXPECT_TRUE(capture.Contains("Match statistics not counted"));
+  std::vector<std::string> said;
+  for (const auto& line : capture.Lines()) said.push_back(line.text);
+  EXPECT_EQ(said, (std::vector<std::string>{
+                      "No battle music is plugged in: battles end without victory or defeat music",
+                      "No story mission progress is plugged in: valor is credited as for a mission not yet won",
+                      "No archive is plugged in: valor rewards of battles are not credited",
+                      "No match category is plugged in: match statistics are not counted"}));
+}
+
+TEST_F(GameplayTest, AMissingServiceIsReportedOncePerWorldNotAtEveryBattle) {
+  velmorra::BattleServices& services = velmorra::BattleServices::Of(world);
+  services = {};
+  services.matchCategory = this->services;  // statistics are asked for, but no account answers
+  engine::LogCapture capture;
+  for (int battle = 0; battle < 3; ++battle) {
+    for (auto service : {velmorra::BattleServices::Service::Music, velmorra::BattleServices::Service::Statistics}) {
+      services.SayMissing(service);
+    }
+  }
+  RewardTeams();
+  StartBattle();
+  Destroy(b1);
+  EXPECT_EQ(capture.Count("No battle music"), 1);
+  EXPECT_EQ(capture.Count("No account is plugged in"), 1);
+  EXPECT_EQ(capture.Count("No archive is plugged in"), 1);
+  EXPECT_EQ(capture.Count("No match category"), 0) << "the category was plugged in";
 }
 
 TEST_F(GameplayTest, AServiceThatIsDestroyedIsNoLongerCalled) {

@@ -4,55 +4,17 @@
 // two small teams.
 
 #include "tests/battle/model_fixtures.h"
+#include "tests/support/RecordingServices.h"
 
 #include "battle/build/BuilderCoordinator.h"
-#include "battle/gameplay/BattleServices.h"
 #include "battle/gameplay/GameplayController.h"
 #include "battle/gameplay/MatchDurationTimer.h"
 #include "battle/gameplay/ValorPointsConfig.h"
 #include "battle/gameplay/ValorPointsGenerator.h"
 
-#include <cstdint>
 #include <string>
 
 namespace velmorratest {
-
-/// Stands for the music, archive, story, match and account subsystems; writes each call into
-/// the log and answers from its fields.
-class RecordingServices : public engine::Component,
-                          public velmorra::IBattleMusic,
-                          public velmorra::IValorArchive,
-                          public velmorra::IStoryMissionProgress,
-                          public velmorra::IMatchCategorySource,
-                          public velmorra::IMatchStatistics {
- public:
-  CallLog* log = nullptr;
-  int valor = 100;
-  bool storyCompleted = false;
-  std::int32_t category = 2;  // Quickmatch
-
-  void StopMusic() override { log->Add("StopMusic"); }
-  void PlayBattleVictoryMusic() override { log->Add("VictoryMusic"); }
-  void PlayBattleDefeatMusic() override { log->Add("DefeatMusic"); }
-  int ValorPoints() const override { return valor; }
-  void SetValorPoints(int value) override {
-    valor = value;
-    log->Add("Valor(" + std::to_string(value) + ")");
-  }
-  bool IsCurrentStoryMissionCompleted() const override { return storyCompleted; }
-  std::int32_t MatchCategory() const override { return category; }
-  void IncreaseMatchesStatistic(std::int32_t counted, bool playerWon) override {
-    log->Add("Statistic(" + std::to_string(counted) + "," + (playerWon ? "won" : "lost") + ")");
-  }
-  void PlugIn() {
-    velmorra::BattleServices& services = velmorra::BattleServices::Of(GetWorld());
-    services.music = this;
-    services.archive = this;
-    services.storyMissions = this;
-    services.matchCategory = this;
-    services.statistics = this;
-  }
-};
 
 /// A battle object "Battle" with GameplayController, coordinator and clock, and recording
 /// services. Team A (local) has turret A with blocks A0 (base) and A1; team B has turret B
@@ -66,7 +28,7 @@ class GameplayTest : public ModelTest {
     timer = battle->AddComponent<velmorra::MatchDurationTimer>();
     gameplay->SetMatchDurationTimer(timer);
     services = Make<RecordingServices>("Services");
-    services->log = &log;
+    services->note = [this](const std::string& call) { log.Add(call); };
     services->PlugIn();
     gameplay->SetTeams({teamA, teamB});
   }
