@@ -1,6 +1,8 @@
-// One frame of the UI drawn headless into a 1280 × 720 picture: 2,000 widgets (sprites,
-// labels and buttons of a sprite and a label) over a battlefield of a few boxes.
+// One frame of the UI drawn headless into a 1280 × 720 picture, over a battlefield of a few
+// boxes: the whole frame with 2,000 real widgets (layout, draw list, rasterising), and the
+// rasteriser alone on 2,000 widgets' worth of draw commands.
 
+#include "bench/ListScreen.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Canvas2D.h"
@@ -40,15 +42,20 @@ void FillCanvas(engine::Canvas2D& canvas, int widgets) {
   }
 }
 
-void BM_RenderUiFrame(benchmark::State& state) {
-  engine::World world{{}};
-  engine::WorldScope scope(world);
+/// A camera, eight boxes and the sprites of both screens.
+void BuildBattlefield(engine::World& world) {
   engine::Canvas2D::Of(world).SetSize(1280, 720);
   engine::SpriteAtlases::Of(world).Add(*engine::SpriteAtlases::Parse(R"({"sprites": {
       "Panel": {"shape": "roundedRect", "color": "#506070"},
       "Icon": {"shape": "rect", "color": "#c08040"},
       "Badge": {"shape": "circle", "color": "#40a040"}}})",
                                                                        "Bench", "bench"));
+  engine::SpriteAtlases::Of(world).Add(*engine::SpriteAtlases::Parse(R"({"sprites": {
+      "Cell": {"shape": "roundedRect", "color": "#304050"},
+      "Block 0": {"shape": "rect", "color": "#c08040"}, "Block 1": {"shape": "circle", "color": "#40a040"},
+      "Block 2": {"shape": "diamond", "color": "#4080c0"}, "Block 3": {"shape": "triangle", "color": "#c04040"},
+      "Block 4": {"shape": "roundedRect", "color": "#a0a040", "glyph": "4"}, "Block 5": {"shape": "rect", "color": "#8040c0"}}})",
+                                                                       "Menu", "bench"));
   world.CreateObject("Camera")->AddComponent<engine::Camera>();
   for (int i = 0; i < 8; ++i) {
     engine::SceneObject* block = world.CreateObject("Block");
@@ -56,6 +63,34 @@ void BM_RenderUiFrame(benchmark::State& state) {
     auto* renderer = block->AddComponent<engine::MeshRenderer>();
     renderer->SetMesh(engine::Mesh::Find("box"));
   }
+}
+
+/// The whole headless frame of the 2,000-widget list screen: the world's step (input stage,
+/// hooks, UI layout and draw list, end of frame), then the battlefield and the UI rasterised.
+void BM_UIFrameRenderedHeadless(benchmark::State& state) {
+  engine::World world{{}};
+  engine::WorldScope scope(world);
+  BuildBattlefield(world);
+  benchscreen::BuildScreen(world);
+  world.Step();  // start hooks; labels wrap their texts once
+  engine::FrameRenderer renderer;
+  engine::Image image;
+  for (auto _ : state) {
+    world.Step();
+    renderer.Render(world, image);
+    benchmark::DoNotOptimize(image.Pixels().data());
+  }
+  state.counters["widgets"] = benchscreen::kPanels * benchscreen::kCellsPerPanel * 4;
+  state.counters["commands"] = static_cast<double>(engine::Canvas2D::Of(world).Commands().size());
+  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_UIFrameRenderedHeadless)->Unit(benchmark::kMillisecond);
+
+/// The rasteriser alone: 2,000 widgets' worth of sprites, labels and buttons as draw commands.
+void BM_RasteriseDrawList(benchmark::State& state) {
+  engine::World world{{}};
+  engine::WorldScope scope(world);
+  BuildBattlefield(world);
   const int widgets = static_cast<int>(state.range(0));
   engine::FrameRenderer renderer;
   engine::Image image;
@@ -64,9 +99,9 @@ void BM_RenderUiFrame(benchmark::State& state) {
     renderer.Render(world, image);
     benchmark::DoNotOptimize(image.Pixels().data());
   }
-  state.SetItemsProcessed(state.iterations());  // items per second: frames per second
   state.counters["commands"] = static_cast<double>(engine::Canvas2D::Of(world).Commands().size());
+  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_RenderUiFrame)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RasteriseDrawList)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/input/InputRouter.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Raycast.h"
 
@@ -24,6 +25,21 @@ std::optional<Vector2> BattlefieldScreenPointOf(World& world, const SceneObject&
   const std::optional<Vector3> point = camera->WorldToScreenPoint(centre);
   if (!point) return std::nullopt;
   return Vector2{point->x, point->y};
+}
+
+SceneObject* CameraBattlefieldPicker::ObjectAt(Vector2 screenPoint) const {
+  return world_ != nullptr ? BattlefieldObjectAt(*world_, screenPoint) : nullptr;
+}
+
+std::optional<Vector2> CameraBattlefieldPicker::ScreenPointOf(const SceneObject& object) const {
+  return world_ != nullptr ? BattlefieldScreenPointOf(*world_, object) : std::nullopt;
+}
+
+void CameraBattlefieldPicker::Install(World& world) {
+  CameraBattlefieldPicker& picker = world.State<CameraBattlefieldPicker>();
+  if (picker.world_ != nullptr) return;
+  picker.world_ = &world;
+  InputRouter::Of(world).SetBattlefieldPicker(&picker);
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/render/BattlefieldPicking.h"
 #include "engine/render/Canvas2D.h"
 #include "engine/render/RenderRegistry.h"
 
@@ -80,7 +81,11 @@ Ray Camera::ScreenPointToRay(Vector2 point) const {
   return {t.Position(), (t.Rotation() * local).Normalized()};
 }
 
-void Camera::OnEnable() { RenderRegistry::Of(GetWorld()).cameras.Add(*this, registryIndex_); }
+void Camera::OnEnable() {
+  RenderRegistry::Of(GetWorld()).cameras.Add(*this, registryIndex_);
+  // A world with a camera has a battlefield to touch.
+  CameraBattlefieldPicker::Install(GetWorld());
+}
 
 void Camera::OnDisable() { RenderRegistry::Of(GetWorld()).cameras.Remove(registryIndex_); }
 

@@ -1,5 +1,5 @@
-// The headless backend's screenshot of a scene with a 3-D box, sprites, a label, a button and
-// a slider, checked by its pixels.
+// The headless backend's screenshot of a scene from data with a 3-D box and a HUD of sprites,
+// a label, a button and a slider, checked by its pixels.
 
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/World.h"
@@ -21,8 +21,7 @@ TEST(HeadlessScreenshot, ShowsTheBattlefieldUnderTheInterface) {
   engine::WorldScope scope{world};
   engine::HeadlessBackend backend(world, ScreenshotScene::Width, ScreenshotScene::Height);
   ScreenshotScene::Build(world);
-  backend.Step();
-  ScreenshotScene::FillCanvas(world);
+  backend.Step();  // the widgets lay themselves out and fill the draw list
   ScreenshotScene::Check(backend.Render(), world);
 
   testsupport::ScratchFolder scratch("velmorra-shot");

@@ -1,6 +1,7 @@
 #pragma once
-// The screenshot scene: a box on the battlefield and, over it, sprites, a label, a button and a
-// slider, with the places and colours a test can look for in the picture.
+// The screenshot scene (fixtures/screenshot): a box on the battlefield and, over it, a HUD of
+// sprites, a label, a button and a slider, with the places and colours a test can look for in
+// the picture.
 
 #include "engine/core/World.h"
 #include "engine/render/Canvas2D.h"
@@ -23,7 +24,6 @@ struct ScreenshotScene {
   static constexpr engine::PixelRect Button{200, 10, 100, 40};
   static constexpr engine::PixelRect Label{10, 200, 300, 20};
   static constexpr engine::PixelRect SliderTrack{20, 170, 200, 10};
-  static constexpr float SliderValue = 0.5f;
   static inline const std::string LabelText = "Score 42";
 
   /// A world whose data folder holds the screenshot scene and its atlas.
@@ -33,43 +33,9 @@ struct ScreenshotScene {
     return options;
   }
 
-  /// Loads the scene: the camera and the box from data; the UI draw list is filled by FillCanvas.
+  /// Loads the scene: the camera, the box and the HUD's widgets, all from data. The widgets
+  /// fill the UI draw list when the world steps.
   static void Build(engine::World& world) { ASSERT_TRUE(world.LoadSceneImmediately("Screenshot")); }
-
-  static engine::DrawCommand2D Sprite(const char* name, engine::PixelRect rect) {
-    engine::DrawCommand2D c;
-    c.kind = engine::DrawCommand2D::Kind::Sprite;
-    c.atlas = "Screenshot";
-    c.sprite = name;
-    c.rect = rect;
-    return c;
-  }
-  static engine::DrawCommand2D Text(std::string text, engine::PixelRect rect, engine::TextAlignment alignment) {
-    engine::DrawCommand2D c;
-    c.kind = engine::DrawCommand2D::Kind::Text;
-    c.text = std::move(text);
-    c.rect = rect;
-    c.fontSize = 16;
-    c.alignment = alignment;
-    return c;
-  }
-
-  /// What the widgets would draw.
-  static void FillCanvas(engine::World& world) {
-    engine::Canvas2D& canvas = engine::Canvas2D::Of(world);
-    canvas.Clear();
-    canvas.Add(Sprite("Coin", Coin));
-    canvas.Add(Sprite("Gem", Gem));
-    canvas.Add(Sprite("Button", Button));
-    canvas.Add(Text("Play", {Button.x, Button.y + 12, Button.width, 16}, engine::TextAlignment::Center));
-    canvas.Add(Sprite("Track", SliderTrack));
-    engine::DrawCommand2D fill = Sprite("Fill", SliderTrack);
-    fill.fill = engine::SpriteFill::Horizontal;
-    fill.fillAmount = SliderValue;
-    canvas.Add(fill);
-    canvas.Add(Sprite("Thumb", {SliderTrack.x + SliderTrack.width * SliderValue - 8, SliderTrack.y - 3, 16, 16}));
-    canvas.Add(Text(LabelText, Label, engine::TextAlignment::Left));
-  }
 
   /// The hue that leads a pixel, or '.' for the background and 'w' for white.
   static char Hue(engine::Rgba8 p) {

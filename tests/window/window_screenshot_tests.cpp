@@ -8,6 +8,8 @@
 #include "engine/render/Canvas2D.h"
 #include "engine/render/TextMeasurer.h"
 #include "engine/services/DeviceServices.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
 
 #include "tests/support/CallLog.h"
 #include "tests/support/Files.h"
@@ -65,7 +67,6 @@ TEST(WindowScreenshot, ShowsTheSameSceneWithItsOwnFont) {
   EXPECT_NE(engine::TextMeasurerOf(world).LineWidth("Score 42", 16), engine::FixedAdvanceTextMeasurer().LineWidth("Score 42", 16));
 
   ScreenshotScene::Build(world);
-  ScreenshotScene::FillCanvas(world);
   ASSERT_TRUE(window->Frame());
   ScreenshotScene::Check(window->LastFrame(), world);
   ScreenshotScene::Check(window->ReadScreen(), world);
@@ -81,6 +82,60 @@ TEST_F(WindowTest, PlaysSoundThroughTheAudioDevice) {
   ASSERT_TRUE(window->Frame());
   // The mixer has run ahead of the present by the queue's length.
   EXPECT_GT(engine::AudioSystem::Of(world).MixedUntil(), world.Time().unscaledTime);
+}
+
+/// Logs the taps its object takes.
+class ClickProbe : public engine::Component {
+ public:
+  static void Reflect(engine::TypeBuilder<ClickProbe>& type) { type.Base<engine::Component>().Method("OnClick", &ClickProbe::OnClick); }
+  testsupport::CallLog* log = nullptr;
+  void OnClick() { log->Add("Click(" + Name() + ")"); }
+};
+static engine::Registration<ClickProbe> clickProbeRegistration("WindowTestClickProbe");
+
+void PushMouse(std::uint32_t type, int x, int y) {
+  SDL_Event event{};
+  event.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    event.motion.x = x;
+    event.motion.y = y;
+  } else {
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.x = x;
+    event.button.y = y;
+  }
+  SDL_PushEvent(&event);
+}
+
+TEST(WindowInput, TheMouseTapsTheBattlefieldPressesButtonsAndDragsSliders) {
+  UseOffscreenDrivers();
+  engine::World world{ScreenshotScene::Data()};
+  engine::WorldScope scope{world};
+  engine::WindowOptions options = Small(false);
+  options.width = ScreenshotScene::Width;
+  options.height = ScreenshotScene::Height;
+  auto window = engine::SdlWindow::Open(world, options);
+  ASSERT_NE(window, nullptr);
+  ScreenshotScene::Build(world);
+  testsupport::CallLog log;
+  world.FindActiveObject("Box")->AddComponent<ClickProbe>()->log = &log;
+  world.FindActiveObject("Play Button")->GetComponent<engine::Button>()->Clicked.Add([&log](engine::Button&) { log.Add("Play"); });
+  ASSERT_TRUE(window->Frame());  // laid out once
+
+  PushMouse(SDL_MOUSEBUTTONDOWN, 160, 120);  // the box, beneath the interface
+  PushMouse(SDL_MOUSEBUTTONUP, 160, 120);
+  PushMouse(SDL_MOUSEBUTTONDOWN, 250, 30);  // the button over it
+  PushMouse(SDL_MOUSEBUTTONUP, 250, 30);
+  ASSERT_TRUE(window->Frame());
+  EXPECT_EQ(log.Take(), "Click(Box) Play");
+
+  auto* slider = world.FindActiveObject("Volume Slider")->GetComponent<engine::Slider>();
+  PushMouse(SDL_MOUSEBUTTONDOWN, 120, 175);
+  PushMouse(SDL_MOUSEMOTION, 170, 175);
+  PushMouse(SDL_MOUSEBUTTONUP, 170, 175);
+  ASSERT_TRUE(window->Frame());
+  EXPECT_NEAR(slider->Value(), 0.75f, 0.01f);
+  EXPECT_EQ(log.Take(), "") << "a drag is no click";
 }
 
 /// Logs the application-paused notices it hears.
@@ -118,6 +173,7 @@ TEST_F(WindowTest, FocusLossMinimisingAndSendingToTheBackgroundPauseTheApplicati
 
   engine::DeviceServices::Of(world).platform->SendToBackground();
   EXPECT_TRUE(window->InBackground());
+  ASSERT_TRUE(window->Frame());
   EXPECT_EQ(log.Take(), "paused");
 }
 

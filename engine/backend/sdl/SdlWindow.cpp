@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/core/Resources.h"
+#include "engine/input/InputRouter.h"
 #include "engine/render/Canvas2D.h"
 #include "engine/render/TextMeasurer.h"
 #include "engine/render/Textures.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -81,6 +83,11 @@ bool SdlWindow::Start() {
     Log::Warning("window: DejaVu Sans is not installed (fonts-dejavu-core); text uses the built-in font");
   }
   frameRenderer_ = std::make_unique<FrameRenderer>(std::move(text));
+  // The frame is drawn at the world's render stage, after the interface has filled the draw
+  // list and before the end of the frame; the pass does nothing once the window is gone.
+  world_.AddFramePass(World::FrameStage::Render, [this, open = std::weak_ptr<bool>(open_)] {
+    if (open.lock()) frameRenderer_->Render(world_, image_);
+  });
 
   // Pictures named by texture widgets come from data/textures/<name>.png.
   const std::filesystem::path textures = world_.DataFolder() / "textures";
@@ -129,6 +136,7 @@ bool SdlWindow::Start() {
   if (auto* platform = dynamic_cast<DesktopPlatform*>(DeviceServices::Of(world_).platform.get())) {
     platform->SetSendToBackgroundHandler([this] { Minimise(); });
   }
+  SDL_StartTextInput();
   lastCounter_ = SDL_GetPerformanceCounter();
   return true;
 }
@@ -150,25 +158,51 @@ SdlWindow::~SdlWindow() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_AUDIO);
 }
 
-void SdlWindow::SetPaused(bool minimised, bool focused) {
-  const bool was = minimised_ || !focused_;
+void SdlWindow::SetBackground(bool minimised, bool focused) {
+  InputRouter& router = InputRouter::Of(world_);
+  if (minimised != minimised_) router.Minimised(minimised);
+  if (focused != focused_) router.FocusChanged(focused);
   minimised_ = minimised;
   focused_ = focused;
-  const bool now = minimised_ || !focused_;
-  if (now != was) world_.PauseApplication(now);
 }
 
+Vector2 SdlWindow::DrawablePoint(int x, int y) const {
+  // Mouse coordinates are in window points; the screen is the drawable's pixels (more of them
+  // on a high-density display).
+  int windowWidth = 1, windowHeight = 1, drawableWidth = 1, drawableHeight = 1;
+  SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+  SDL_GetRendererOutputSize(renderer_, &drawableWidth, &drawableHeight);
+  return {static_cast<float>(x) * static_cast<float>(drawableWidth) / static_cast<float>(std::max(windowWidth, 1)),
+          static_cast<float>(y) * static_cast<float>(drawableHeight) / static_cast<float>(std::max(windowHeight, 1))};
+}
+
+namespace {
+
+std::optional<Key> GameKey(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return Key::Escape;
+    case SDLK_BACKSPACE: return Key::Backspace;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key::Return;
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
 void SdlWindow::HandleEvent(const SDL_Event& event) {
+  InputRouter& input = InputRouter::Of(world_);
   switch (event.type) {
     case SDL_QUIT:
       closed_ = true;
       break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
-        case SDL_WINDOWEVENT_MINIMIZED: SetPaused(true, focused_); break;
-        case SDL_WINDOWEVENT_RESTORED: SetPaused(false, focused_); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: SetPaused(minimised_, false); break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: SetPaused(minimised_, true); break;
+        case SDL_WINDOWEVENT_MINIMIZED: SetBackground(true, focused_); break;
+        case SDL_WINDOWEVENT_RESTORED: SetBackground(false, focused_); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: SetBackground(minimised_, false); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: SetBackground(minimised_, true); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
           int w = 0, h = 0;
           SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -178,11 +212,39 @@ void SdlWindow::HandleEvent(const SDL_Event& event) {
         default: break;
       }
       break;
+    // The mouse is one touch: its left button.
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_LEFT) input.PointerDown(DrawablePoint(event.button.x, event.button.y));
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.button == SDL_BUTTON_LEFT) input.PointerUp(DrawablePoint(event.button.x, event.button.y));
+      break;
+    case SDL_MOUSEMOTION:
+      input.PointerMove(DrawablePoint(event.motion.x, event.motion.y));
+      break;
+    case SDL_MOUSEWHEEL: {
+      float notches = event.wheel.preciseY;
+      if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+      input.Wheel(DrawablePoint(x, y), notches);
+      break;
+    }
     case SDL_KEYDOWN:
-      if (event.key.keysym.sym == SDLK_F12 && event.key.repeat == 0) {
-        const auto file = options_.screenshotFolder / ("screenshot-" + std::to_string(++screenshots_) + ".png");
-        if (SaveScreenshot(file)) Log::Info("window: screenshot written to {}", file.string());
+      if (event.key.keysym.sym == SDLK_F12) {
+        if (event.key.repeat == 0) {
+          const auto file = options_.screenshotFolder / ("screenshot-" + std::to_string(++screenshots_) + ".png");
+          if (SaveScreenshot(file)) Log::Info("window: screenshot written to {}", file.string());
+        }
+      } else if (auto key = GameKey(event.key.keysym.sym)) {
+        input.KeyDown(*key);
       }
+      break;
+    case SDL_KEYUP:
+      if (auto key = GameKey(event.key.keysym.sym)) input.KeyUp(*key);
+      break;
+    case SDL_TEXTINPUT:
+      input.TextInput(event.text.text);
       break;
     default: break;
   }
@@ -198,15 +260,13 @@ bool SdlWindow::Frame() {
   float delta = static_cast<float>(static_cast<double>(counter - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency()));
   lastCounter_ = counter;
   delta = std::clamp(delta, 1.0e-4f, kMaxFrameSeconds);
-  world_.Step(delta);
+  world_.Step(delta);  // draws the frame at its render stage
   if (world_.HasQuit()) return false;
-
-  {
-    WorldScope scope(world_);
-    frameRenderer_->Render(world_, image_);
-  }
   Present();
   QueueSound();
+  // In the background the game goes on, but it need not spin: a minimised window has no
+  // vsync to wait for.
+  if (minimised_) SDL_Delay(16);
   return true;
 }
 
@@ -267,7 +327,7 @@ void SdlWindow::Minimise() {
   SDL_MinimizeWindow(window_);
   // The application is in the background from now on, whether or not the window system
   // reports the minimise (some drivers never do); restoring the window brings it back.
-  SetPaused(true, focused_);
+  SetBackground(true, focused_);
 }
 
 }  // namespace engine

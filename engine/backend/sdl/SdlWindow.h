@@ -1,15 +1,18 @@
 #pragma once
 /// The desktop window (SDL2): the frame loop's outer edge where there is a display. Each frame
-/// it takes the window's events, steps the world by the real time that passed, draws the frame
-/// (the same rasteriser as the headless backend, text in DejaVu Sans through SDL2_ttf), shows
-/// it with vsync, and queues the frame's sound on the audio device.
+/// it hands the window's mouse, keys and typed text to the world's input router, steps the
+/// world by the real time that passed, draws the frame at the world's render stage (the same
+/// rasteriser as the headless backend, text in DejaVu Sans through SDL2_ttf), shows it with
+/// vsync, and queues the frame's sound on the audio device. The mouse is one touch (its left
+/// button); Escape is the back key.
 ///
-/// F12 writes a screenshot. Minimising the window or losing the focus tells the world that the
-/// application went to the background (World::PauseApplication(true)); getting both back
-/// tells it that it returned. The game's "send to background" (DesktopPlatform, when the
+/// F12 writes a screenshot. Minimising the window or losing the focus tells the router, which
+/// tells the world that the application went to the background (World::PauseApplication(true));
+/// getting both back tells it that it returned. The game's "send to background" (DesktopPlatform, when the
 /// world has one) minimises the window. The window can be resized; the world's screen
 /// follows it.
 
+#include "engine/math/Vector.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/Image.h"
 
@@ -62,8 +65,8 @@ class SdlWindow {
   Image ReadScreen() const;
   /// Writes the last frame as a PNG.
   bool SaveScreenshot(const std::filesystem::path& path) const;
-  /// Minimises the window (the game's "send to background"); the world hears at once that
-  /// the application went to the background.
+  /// Minimises the window (the game's "send to background"); the world hears at the next
+  /// frame's input stage that the application went to the background.
   void Minimise();
   /// True while the window is minimised or has lost the focus.
   bool InBackground() const { return minimised_ || !focused_; }
@@ -72,7 +75,8 @@ class SdlWindow {
   SdlWindow(World& world, const WindowOptions& options);
   bool Start();
   void HandleEvent(const SDL_Event& event);
-  void SetPaused(bool minimised, bool focused);
+  void SetBackground(bool minimised, bool focused);
+  Vector2 DrawablePoint(int x, int y) const;
   void Present();
   void QueueSound();
 
@@ -82,6 +86,7 @@ class SdlWindow {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   std::uint32_t audioDevice_ = 0;
+  std::shared_ptr<bool> open_ = std::make_shared<bool>(true);  // the render pass's lifeline
   std::shared_ptr<TtfFonts> fonts_;
   std::unique_ptr<FrameRenderer> frameRenderer_;
   Image image_;
