@@ -18,6 +18,7 @@
 #include "engine/fwd.h"
 
 #include <any>
+#include <cassert>
 #include <functional>
 #include <map>
 #include <string>
@@ -149,6 +150,9 @@ class TypeBuilder {
   template <typename F, typename C>
     requires std::is_base_of_v<C, T>
   TypeBuilder& Field(std::string name, F C::*member) {
+    // "type" and "enabled" are the keys of a component entry itself in a data file: a field
+    // of that name could never be written.
+    assert(name != "type" && name != "enabled" && "a component field cannot be named like a component key");
     F T::*own = static_cast<F T::*>(member);
     info_.fields_.push_back({std::move(name),
                              [own](Component& c, const Json& j, LoadContext& ctx) {

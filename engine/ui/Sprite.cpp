@@ -27,7 +27,7 @@ void Sprite::Reflect(TypeBuilder<Sprite>& type) {
   type.Base<Widget>()
       .Field("atlas", &Sprite::atlas)
       .Field("spriteName", &Sprite::spriteName)
-      .Field("type", &Sprite::type)
+      .Field("spriteType", &Sprite::type)
       .Field("fillDirection", &Sprite::fillDirection)
       .Field("fillAmount", &Sprite::fillAmount);
 }

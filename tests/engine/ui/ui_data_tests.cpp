@@ -132,3 +132,21 @@ TEST_F(DataScreenTest, ScriptedStepsThatCannotRunAreReportedAndSkipped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DataScreenTest, AFilledSpriteIsWrittenInData) {
+  // A sprite's kind has a key of its own: "type" already names the component in a data file.
+  engine::SceneObject* screen = world.Instantiate(*world.GetResources().LoadTemplate("UI/Cooldown Fill"));
+  ASSERT_NE(screen, nullptr);
+  const engine::Sprite* fill = screen->FindChild("Fill")->GetComponent<engine::Sprite>();
+  EXPECT_EQ(fill->GetType(), engine::Sprite::Type::Filled);
+  EXPECT_EQ(fill->GetFillDirection(), engine::Sprite::FillDirection::Radial360);
+  world.Step();
+  const auto& commands = engine::Canvas2D::Of(world).Commands();
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0].fill, engine::SpriteFill::Radial360);
+  EXPECT_FLOAT_EQ(commands[0].fillAmount, 0.25f);
+}
+
+}  // namespace
