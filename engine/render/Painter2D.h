@@ -24,6 +24,15 @@ class Painter2D {
   /// Drawing may cover the whole picture again.
   void ResetClip();
   const PixelRect& Clip() const { return clip_; }
+  /// Only the picture rows [first, last) are drawn, whatever the clip: a frame drawn band by
+  /// band keeps the rows it works on in the processor's cache. Each row is drawn exactly as
+  /// it would be without bands. Every row at first.
+  void SetRows(int first, int last);
+  int FirstRow() const { return firstRow_; }
+  int LastRow() const { return lastRow_; }
+
+  /// Sets every pixel of the rows (the clip does not apply).
+  void Clear(Rgba8 pixel);
 
   void FillRect(const PixelRect& rect, Color color);
   /// A closed polygon, filled by the even-odd rule.
@@ -44,6 +53,8 @@ class Painter2D {
 
   Image& target_;
   PixelRect clip_;
+  int firstRow_ = 0;
+  int lastRow_ = 0;
   std::vector<float> crossings_;  // reused between rows
 };
 
