@@ -35,9 +35,20 @@ void Painter2D::Clear(Rgba8 pixel) {
 
 void Painter2D::SetClip(const PixelRect& clip) {
   clip_ = PixelRect::Intersection(clip, {0.0f, 0.0f, static_cast<float>(target_.Width()), static_cast<float>(target_.Height())});
+  ClipChanged();
 }
 
-void Painter2D::ResetClip() { clip_ = {0.0f, 0.0f, static_cast<float>(target_.Width()), static_cast<float>(target_.Height())}; }
+void Painter2D::ClipChanged() {
+  clipColumns_[0] = std::max(static_cast<int>(std::ceil(clip_.x - 0.5f)), 0);
+  clipColumns_[1] = std::min(static_cast<int>(std::ceil(clip_.x + clip_.width - 0.5f)), target_.Width());
+  clipRows_[0] = static_cast<int>(std::ceil(clip_.y - 0.5f));
+  clipRows_[1] = static_cast<int>(std::ceil(clip_.y + clip_.height - 0.5f));
+}
+
+void Painter2D::ResetClip() {
+  clip_ = {0.0f, 0.0f, static_cast<float>(target_.Width()), static_cast<float>(target_.Height())};
+  ClipChanged();
+}
 
 bool Painter2D::ColumnSpan(float left, float right, int& x0, int& x1) const {
   left = std::max(left, clip_.x);
@@ -63,8 +74,9 @@ bool Painter2D::RowSpan(float top, float bottom, int& y0, int& y1) const {
 void Painter2D::FillRect(const PixelRect& rect, Color color) {
   int x0, x1, y0, y1;
   if (!ColumnSpan(rect.x, rect.x + rect.width, x0, x1) || !RowSpan(rect.y, rect.y + rect.height, y0, y1)) return;
-  const Rgba8 c = Rgba8::From(color);
-  for (int y = y0; y < y1; ++y) target_.BlendSpan(x0, y, x1 - x0, c);
+  const auto stride = static_cast<std::size_t>(target_.Width());
+  pixelblend::Span(target_.Pixels().data() + static_cast<std::size_t>(y0) * stride + static_cast<std::size_t>(x0), stride,
+                   static_cast<std::size_t>(x1 - x0), static_cast<std::size_t>(y1 - y0), Rgba8::From(color));
 }
 
 void Painter2D::FillPolygon(std::span<const Vector2> points, Color color) {
@@ -127,6 +139,17 @@ void Painter2D::FillShape(std::string_view shape, const PixelRect& rect, Color c
   // Rows as wide as the rectangle (all of a rect's, most of a rounded rect's) share one span.
   int wideX0 = 0, wideX1 = 0;
   const bool wide = ColumnSpan(cx - halfW, cx + halfW, wideX0, wideX1);
+  const auto stride = static_cast<std::size_t>(target_.Width());
+  Rgba8* const pixels = target_.Pixels().data();
+  // Consecutive rows as wide as the rectangle are blended as one block, when the fill is not
+  // radial: `wideRows` of them end before the current row.
+  int wideRows = 0;
+  const auto blendWideRows = [&](int end) {
+    if (wideRows == 0) return;
+    pixelblend::Span(pixels + static_cast<std::size_t>(end - wideRows) * stride + static_cast<std::size_t>(wideX0), stride,
+                     static_cast<std::size_t>(wideX1 - wideX0), static_cast<std::size_t>(wideRows), c, path);
+    wideRows = 0;
+  };
   int y0, y1;
   if (RowSpan(rect.y, rect.y + rect.height, y0, y1)) {
     for (int y = y0; y < y1; ++y) {
@@ -153,9 +176,14 @@ void Painter2D::FillShape(std::string_view shape, const PixelRect& rect, Color c
         case Kind::Triangle: half = halfW * (yc - rect.y) / rect.height; break;
         case Kind::Diamond: half = halfW * (1.0f - std::abs(yc - cy) / halfH); break;
       }
+      if (asWide && wide && !radial) {
+        ++wideRows;
+        continue;
+      }
+      blendWideRows(y);
       int x0 = wideX0, x1 = wideX1;
       if (asWide ? !wide : (!(half > 0.0f) || !ColumnSpan(cx - half, cx + half, x0, x1))) continue;
-      Rgba8* row = target_.Pixels().data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(target_.Width());
+      Rgba8* row = pixels + static_cast<std::size_t>(y) * stride;
       if (!radial) {
         pixelblend::Span(row + x0, static_cast<std::size_t>(x1 - x0), c, path);
         continue;
@@ -168,8 +196,10 @@ void Painter2D::FillShape(std::string_view shape, const PixelRect& rect, Color c
         run = x + 1;
       }
     }
+    blendWideRows(y1);
   }
   clip_ = savedClip;
+  ClipChanged();
 }
 
 void Painter2D::DrawImage(const Image& image, const PixelRect& rect, Color tint) {
@@ -187,12 +217,15 @@ void Painter2D::DrawImage(const Image& image, const PixelRect& rect, Color tint)
 }
 
 void Painter2D::FillMask(const std::uint8_t* mask, int width, int height, int x, int y, Color color) {
-  const Rgba8 c = Rgba8::From(color);
+  FillMaskRgba8(mask, width, height, x, y, Rgba8::From(color));
+}
+
+void Painter2D::FillMaskRgba8(const std::uint8_t* mask, int width, int height, int x, int y, Rgba8 c) {
   if (c.a == 0) return;
-  const int cx0 = std::max({x, static_cast<int>(std::ceil(clip_.x - 0.5f)), 0});
-  const int cx1 = std::min({x + width, static_cast<int>(std::ceil(clip_.x + clip_.width - 0.5f)), target_.Width()});
-  const int cy0 = std::max({y, static_cast<int>(std::ceil(clip_.y - 0.5f)), firstRow_});
-  const int cy1 = std::min({y + height, static_cast<int>(std::ceil(clip_.y + clip_.height - 0.5f)), lastRow_});
+  const int cx0 = std::max(x, clipColumns_[0]);
+  const int cx1 = std::min(x + width, clipColumns_[1]);
+  const int cy0 = std::max({y, clipRows_[0], firstRow_});
+  const int cy1 = std::min({y + height, clipRows_[1], lastRow_});
   if (cx1 <= cx0 || cy1 <= cy0) return;
   const auto stride = static_cast<std::size_t>(target_.Width());
   pixelblend::Coverage(target_.Pixels().data() + static_cast<std::size_t>(cy0) * stride + static_cast<std::size_t>(cx0), stride,

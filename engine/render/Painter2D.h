@@ -45,6 +45,8 @@ class Painter2D {
   void DrawImage(const Image& image, const PixelRect& rect, Color tint);
   /// An alpha mask (one coverage byte per pixel) of `width` × `height` at an integer position.
   void FillMask(const std::uint8_t* mask, int width, int height, int x, int y, Color color);
+  /// The same in a colour of 8-bit channels (text painters convert a line's colour once).
+  void FillMaskRgba8(const std::uint8_t* mask, int width, int height, int x, int y, Rgba8 color);
 
  private:
   // The integer span [x0, x1) of pixel columns whose centres lie in [left, right), clipped.
@@ -52,7 +54,12 @@ class Painter2D {
   bool RowSpan(float top, float bottom, int& y0, int& y1) const;
 
   Image& target_;
+  // The clip's pixel columns (within the picture) and rows [first, last), kept with it.
+  void ClipChanged();
+
   PixelRect clip_;
+  int clipColumns_[2] = {0, 0};
+  int clipRows_[2] = {0, 0};
   int firstRow_ = 0;
   int lastRow_ = 0;
   std::vector<float> crossings_;  // reused between rows

@@ -52,6 +52,10 @@ void CoveragePortable(Rgba8* pixels, const std::uint8_t* coverage, std::size_t c
   }
 }
 
+void SpanRowsPortable(Rgba8* pixels, std::size_t stride, std::size_t count, std::size_t rows, Rgba8 color) {
+  for (std::size_t r = 0; r < rows; ++r) SpanPortable(pixels + r * stride, count, color);
+}
+
 void CoverageRowsPortable(Rgba8* pixels, std::size_t stride, const std::uint8_t* coverage, std::size_t coverageStride,
                           std::size_t count, std::size_t rows, Rgba8 color) {
   for (std::size_t r = 0; r < rows; ++r) CoveragePortable(pixels + r * stride, coverage + r * coverageStride, count, color);
@@ -90,29 +94,41 @@ VELMORRA_AVX2 inline __m256i Mix8(__m256i d, __m256i keepLo, __m256i addLo, __m2
   return _mm256_packus_epi16(lo, hi);
 }
 
-VELMORRA_AVX2 void SpanAvx2(Rgba8* pixels, std::size_t count, Rgba8 color) {
+VELMORRA_AVX2 void SpanAvx2(Rgba8* pixels, std::size_t stride, std::size_t count, std::size_t rows, Rgba8 color) {
   if (color.a == 0 || count == 0) return;
-  auto* at = reinterpret_cast<int*>(pixels);
-  std::size_t i = 0;
+  const __m256i tail = FirstLanes(count % 8);
   if (color.a == 255) {
     std::uint32_t word;
     static_assert(sizeof(word) == sizeof(Rgba8));
     __builtin_memcpy(&word, &color, sizeof(word));
     const __m256i fill = _mm256_set1_epi32(static_cast<int>(word));
-    for (; i + 8 <= count; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + i), fill);
-    if (i < count) _mm256_maskstore_epi32(at + i, FirstLanes(count - i), fill);
+    for (std::size_t r = 0; r < rows; ++r) {
+      int* at = reinterpret_cast<int*>(pixels + r * stride);
+      std::size_t i = 0;
+      for (; i + 8 <= count; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + i), fill);
+      if (i < count) _mm256_maskstore_epi32(at + i, tail, fill);
+    }
     return;
   }
   const unsigned a = color.a;
   const __m256i keep = _mm256_set1_epi16(static_cast<short>(255 - a));
   const __m256i add = Repeat4(color.r * a + 128, color.g * a + 128, color.b * a + 128, 255 * a + 128);
-  for (; i + 8 <= count; i += 8) {
-    auto* p = reinterpret_cast<__m256i*>(at + i);
-    _mm256_storeu_si256(p, Mix8(_mm256_loadu_si256(p), keep, add, keep, add));
-  }
-  if (i < count) {
-    const __m256i lanes = FirstLanes(count - i);
-    _mm256_maskstore_epi32(at + i, lanes, Mix8(_mm256_maskload_epi32(at + i, lanes), keep, add, keep, add));
+  for (std::size_t r = 0; r < rows; ++r) {
+    int* at = reinterpret_cast<int*>(pixels + r * stride);
+    std::size_t i = 0;
+    // Sixteen pixels a turn, two independent halves, then eight, then the masked end.
+    for (; i + 16 <= count; i += 16) {
+      auto* p = reinterpret_cast<__m256i*>(at + i);
+      const __m256i first = _mm256_loadu_si256(p), second = _mm256_loadu_si256(p + 1);
+      _mm256_storeu_si256(p, Mix8(first, keep, add, keep, add));
+      _mm256_storeu_si256(p + 1, Mix8(second, keep, add, keep, add));
+    }
+    if (i + 8 <= count) {
+      auto* p = reinterpret_cast<__m256i*>(at + i);
+      _mm256_storeu_si256(p, Mix8(_mm256_loadu_si256(p), keep, add, keep, add));
+      i += 8;
+    }
+    if (i < count) _mm256_maskstore_epi32(at + i, tail, Mix8(_mm256_maskload_epi32(at + i, tail), keep, add, keep, add));
   }
 }
 
@@ -139,25 +155,75 @@ inline std::uint64_t CoverageBytes(const std::uint8_t* from, std::size_t n) {
   return bytes;
 }
 
+// What mixing one colour by coverage needs, worked out once per call.
+struct CoverageMix {
+  // Coverage 255 everywhere it is not 0 (the built-in font): the colour's own mix.
+  __m256i keep, add;
+  // Any other coverage: each pixel's own alpha.
+  __m256i alpha, colour, c127, c128, c255, c8081, spreadLo, spreadHi;
+};
+
+VELMORRA_AVX2 inline CoverageMix CoverageMixOf(Rgba8 color) {
+  const unsigned a = color.a;
+  CoverageMix m;
+  m.keep = _mm256_set1_epi16(static_cast<short>(255 - a));
+  m.add = Repeat4(color.r * a + 128, color.g * a + 128, color.b * a + 128, 255 * a + 128);
+  m.alpha = _mm256_set1_epi32(color.a);
+  m.colour = Repeat4(color.r, color.g, color.b, 255);
+  m.c127 = _mm256_set1_epi32(127);
+  m.c128 = _mm256_set1_epi16(128);
+  m.c255 = _mm256_set1_epi16(255);
+  m.c8081 = _mm256_set1_epi32(0x8081);
+  // Each pixel's 32-bit alpha spread over its four 16-bit channels: pixels 0, 1 of each
+  // 128-bit half for the `lo` channels, pixels 2, 3 for the `hi` ones.
+  m.spreadLo = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1,  //
+                                0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1);
+  m.spreadHi = _mm256_setr_epi8(8, -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1,  //
+                                8, -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1);
+  return m;
+}
+
+// Eight pixels mixed by eight coverage bytes (`bytes`, not all zero).
+VELMORRA_AVX2 inline __m256i MixCoverage8(__m256i d, std::uint64_t bytes, const CoverageMix& m) {
+  const __m128i k8 = _mm_cvtsi64_si128(static_cast<long long>(bytes));
+  const __m128i none = _mm_cmpeq_epi8(k8, _mm_setzero_si128()), full = _mm_cmpeq_epi8(k8, _mm_set1_epi8(-1));
+  if (_mm_movemask_epi8(_mm_or_si128(none, full)) == 0xFFFF) {
+    // 0 or 255 only: 255 sign-extends to a lane of ones.
+    return _mm256_blendv_epi8(d, Mix8(d, m.keep, m.add, m.keep, m.add), _mm256_cvtepi8_epi32(k8));
+  }
+  // a = (alpha × k + 127) / 255, the division as a multiply by 0x8081 and a shift by 23 (exact
+  // for every 16-bit numerator).
+  const __m256i k = _mm256_cvtepu8_epi32(k8);
+  const __m256i numerator = _mm256_add_epi32(_mm256_mullo_epi32(k, m.alpha), m.c127);
+  const __m256i pixelAlpha = _mm256_srli_epi32(_mm256_mullo_epi32(numerator, m.c8081), 23);
+  const __m256i aLo = _mm256_shuffle_epi8(pixelAlpha, m.spreadLo), aHi = _mm256_shuffle_epi8(pixelAlpha, m.spreadHi);
+  const __m256i keepLo = _mm256_sub_epi16(m.c255, aLo), keepHi = _mm256_sub_epi16(m.c255, aHi);
+  const __m256i addLo = _mm256_add_epi16(_mm256_mullo_epi16(aLo, m.colour), m.c128);
+  const __m256i addHi = _mm256_add_epi16(_mm256_mullo_epi16(aHi, m.colour), m.c128);
+  return Mix8(d, keepLo, addLo, keepHi, addHi);
+}
+
 VELMORRA_AVX2 void CoverageAvx2(Rgba8* pixels, std::size_t stride, const std::uint8_t* coverage, std::size_t coverageStride,
                                 std::size_t count, std::size_t rows, std::size_t room, Rgba8 color) {
   if (color.a == 0 || count == 0) return;
-  const unsigned a = color.a;
-  // Coverage 255 everywhere it is not 0 (the built-in font): the colour's own mix, kept where
-  // the coverage is 255.
-  const __m256i keep = _mm256_set1_epi16(static_cast<short>(255 - a));
-  const __m256i add = Repeat4(color.r * a + 128, color.g * a + 128, color.b * a + 128, 255 * a + 128);
-  // Any other coverage: each pixel's own alpha.
-  const __m256i alpha = _mm256_set1_epi32(color.a);
-  const __m256i colour = Repeat4(color.r, color.g, color.b, 255);
-  const __m256i c128 = _mm256_set1_epi16(128);
-  const __m256i c255 = _mm256_set1_epi16(255);
-  // Each pixel's 32-bit alpha spread over its four 16-bit channels: pixels 0, 1 of each
-  // 128-bit half for the `lo` channels, pixels 2, 3 for the `hi` ones.
-  const __m256i spreadLo = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1,  //
-                                            0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1);
-  const __m256i spreadHi = _mm256_setr_epi8(8, -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1,  //
-                                            8, -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1);
+  const CoverageMix m = CoverageMixOf(color);
+  if (count <= 8) {
+    // One register a row (glyphs): the same loads and stores for every row.
+    const bool whole = room >= 8;
+    const __m256i lanes = whole ? _mm256_set1_epi32(-1) : FirstLanes(count);
+    for (std::size_t r = 0; r < rows; ++r) {
+      const std::uint64_t bytes = CoverageBytes(coverage + r * coverageStride, count);
+      if (bytes == 0) continue;
+      int* at = reinterpret_cast<int*>(pixels + r * stride);
+      if (whole) {
+        auto* p = reinterpret_cast<__m256i*>(at);
+        _mm256_storeu_si256(p, MixCoverage8(_mm256_loadu_si256(p), bytes, m));
+      } else {
+        _mm256_maskstore_epi32(at, lanes, MixCoverage8(_mm256_maskload_epi32(at, lanes), bytes, m));
+      }
+    }
+    return;
+  }
   for (std::size_t r = 0; r < rows; ++r) {
     int* at = reinterpret_cast<int*>(pixels + r * stride);
     const std::uint8_t* row = coverage + r * coverageStride;
@@ -165,31 +231,12 @@ VELMORRA_AVX2 void CoverageAvx2(Rgba8* pixels, std::size_t stride, const std::ui
       const std::size_t n = std::min<std::size_t>(count - i, 8);
       const std::uint64_t bytes = CoverageBytes(row + i, n);
       if (bytes == 0) continue;
-      const bool whole = i + 8 <= room;
-      const __m256i lanes = whole ? _mm256_set1_epi32(-1) : FirstLanes(n);
-      const __m256i d = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + i)) : _mm256_maskload_epi32(at + i, lanes);
-      const __m128i k8 = _mm_cvtsi64_si128(static_cast<long long>(bytes));
-      const __m128i none = _mm_cmpeq_epi8(k8, _mm_setzero_si128()), full = _mm_cmpeq_epi8(k8, _mm_set1_epi8(-1));
-      __m256i mixed;
-      if (_mm_movemask_epi8(_mm_or_si128(none, full)) == 0xFFFF) {
-        // 0 or 255 only: 255 sign-extends to a lane of ones.
-        mixed = _mm256_blendv_epi8(d, Mix8(d, keep, add, keep, add), _mm256_cvtepi8_epi32(k8));
+      if (i + 8 <= room) {
+        auto* p = reinterpret_cast<__m256i*>(at + i);
+        _mm256_storeu_si256(p, MixCoverage8(_mm256_loadu_si256(p), bytes, m));
       } else {
-        // a = (alpha × k + 127) / 255, the division as a multiply by 0x8081 and a shift by
-        // 23 (exact for every 16-bit numerator).
-        const __m256i k = _mm256_cvtepu8_epi32(k8);
-        const __m256i numerator = _mm256_add_epi32(_mm256_mullo_epi32(k, alpha), _mm256_set1_epi32(127));
-        const __m256i pixelAlpha = _mm256_srli_epi32(_mm256_mullo_epi32(numerator, _mm256_set1_epi32(0x8081)), 23);
-        const __m256i aLo = _mm256_shuffle_epi8(pixelAlpha, spreadLo), aHi = _mm256_shuffle_epi8(pixelAlpha, spreadHi);
-        const __m256i keepLo = _mm256_sub_epi16(c255, aLo), keepHi = _mm256_sub_epi16(c255, aHi);
-        const __m256i addLo = _mm256_add_epi16(_mm256_mullo_epi16(aLo, colour), c128);
-        const __m256i addHi = _mm256_add_epi16(_mm256_mullo_epi16(aHi, colour), c128);
-        mixed = Mix8(d, keepLo, addLo, keepHi, addHi);
-      }
-      if (whole) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + i), mixed);
-      } else {
-        _mm256_maskstore_epi32(at + i, lanes, mixed);
+        const __m256i lanes = FirstLanes(n);
+        _mm256_maskstore_epi32(at + i, lanes, MixCoverage8(_mm256_maskload_epi32(at + i, lanes), bytes, m));
       }
     }
   }
@@ -215,12 +262,12 @@ bool Available(Path path) {
   return false;
 }
 
-void Span(Rgba8* pixels, std::size_t count, Rgba8 color, Path path) {
+void Span(Rgba8* pixels, std::size_t stride, std::size_t count, std::size_t rows, Rgba8 color, Path path) {
 #if VELMORRA_BLEND_AVX2
-  if (path == Path::Avx2 && Best() == Path::Avx2) return SpanAvx2(pixels, count, color);
+  if (path == Path::Avx2 && Best() == Path::Avx2) return SpanAvx2(pixels, stride, count, rows, color);
 #endif
   (void)path;
-  SpanPortable(pixels, count, color);
+  SpanRowsPortable(pixels, stride, count, rows, color);
 }
 
 void Coverage(Rgba8* pixels, std::size_t stride, const std::uint8_t* coverage, std::size_t coverageStride, std::size_t count,

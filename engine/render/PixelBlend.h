@@ -32,10 +32,15 @@ inline Path Best() {
   return best;
 }
 
-/// Mixes `color` over `count` pixels. Either function runs the portable path where `path` is
-/// not available.
-void Span(Rgba8* pixels, std::size_t count, Rgba8 color, Path path);
-inline void Span(Rgba8* pixels, std::size_t count, Rgba8 color) { Span(pixels, count, color, Best()); }
+/// Mixes `color` over `rows` runs of `count` pixels, `stride` pixels apart (a rectangle). Here
+/// and below, the portable path runs where `path` is not available.
+void Span(Rgba8* pixels, std::size_t stride, std::size_t count, std::size_t rows, Rgba8 color, Path path);
+inline void Span(Rgba8* pixels, std::size_t stride, std::size_t count, std::size_t rows, Rgba8 color) {
+  Span(pixels, stride, count, rows, color, Best());
+}
+/// One run of `count` pixels.
+inline void Span(Rgba8* pixels, std::size_t count, Rgba8 color, Path path) { Span(pixels, count, count, 1, color, path); }
+inline void Span(Rgba8* pixels, std::size_t count, Rgba8 color) { Span(pixels, count, count, 1, color, Best()); }
 
 /// Mixes `color` over `rows` rows of `count` pixels, `stride` pixels apart, by a mask of as
 /// many rows of coverage bytes, `coverageStride` apart: each pixel by its byte (0 nothing,

@@ -110,21 +110,33 @@ const std::uint8_t* BuiltinTextPainter::GlyphRows(char32_t cp) {
 const BuiltinTextPainter::GlyphMask& BuiltinTextPainter::Mask(FontMasks& font, char32_t cp, int fontSize) {
   const int index = GlyphIndex(cp);
   GlyphMask& mask = font[static_cast<std::size_t>(index)];
-  if (mask.width != 0) return mask;
+  if (mask.made) return mask;
+  mask.made = true;
   const std::uint8_t* rows = index < 95 ? kAscii[index] : kBox;
   // The glyph fills columns 0..4 and rows 2..8 of its 6 × 10 block cell (a block is
   // fontSize / 10 pixels), sampled at pixel centres.
   const float block = static_cast<float>(fontSize) / 10.0f;
-  mask.width = std::max(1, static_cast<int>(std::ceil(block * 6.0f)));
-  mask.height = std::max(1, static_cast<int>(std::ceil(block * 10.0f)));
-  mask.alpha.assign(static_cast<std::size_t>(mask.width * mask.height), 0);
-  for (int y = 0; y < mask.height; ++y) {
+  const int width = std::max(1, static_cast<int>(std::ceil(block * 6.0f)));
+  const int height = std::max(1, static_cast<int>(std::ceil(block * 10.0f)));
+  std::vector<std::uint8_t> cell(static_cast<std::size_t>(width * height), 0);
+  int left = width, right = 0, top = height, bottom = 0;
+  for (int y = 0; y < height; ++y) {
     const int row = static_cast<int>((static_cast<float>(y) + 0.5f) / block) - 2;
     if (row < 0 || row >= 7) continue;
-    for (int x = 0; x < mask.width; ++x) {
+    for (int x = 0; x < width; ++x) {
       const int column = static_cast<int>((static_cast<float>(x) + 0.5f) / block);
-      if (column < 5 && (rows[row] & (0x10 >> column)) != 0) mask.alpha[static_cast<std::size_t>(y * mask.width + x)] = 255;
+      if (column < 5 && (rows[row] & (0x10 >> column)) != 0) {
+        cell[static_cast<std::size_t>(y * width + x)] = 255;
+        left = std::min(left, x), right = std::max(right, x + 1), top = std::min(top, y), bottom = std::max(bottom, y + 1);
+      }
     }
+  }
+  // Only the inked rectangle is kept: the rest of the cell covers nothing.
+  if (right <= left) return mask;
+  mask.left = left, mask.top = top, mask.width = right - left, mask.height = bottom - top;
+  mask.alpha.resize(static_cast<std::size_t>(mask.width * mask.height));
+  for (int y = 0; y < mask.height; ++y) {
+    std::copy_n(cell.begin() + (top + y) * width + left, mask.width, mask.alpha.begin() + y * mask.width);
   }
   return mask;
 }
@@ -165,6 +177,8 @@ void BuiltinTextPainter::DrawText(Painter2D& painter, const DrawCommand2D& comma
   const FixedAdvanceTextMeasurer measure;
   const float advance = static_cast<float>(fontSize) * 0.6f;
   const float lineHeight = measure.LineHeight(fontSize);
+  const Rgba8 color = Rgba8::From(command.color);
+  if (color.a == 0) return;
   std::string_view text = command.text;
   float top = command.rect.y;
   while (true) {
@@ -179,8 +193,9 @@ void BuiltinTextPainter::DrawText(Painter2D& painter, const DrawCommand2D& comma
     for (std::size_t i = 0; i < codePoints_.size(); ++i) {
       if (codePoints_[i] == U' ') continue;
       const GlyphMask& mask = Mask(font, codePoints_[i], fontSize);
+      if (mask.width == 0) continue;
       const float x = left + static_cast<float>(i) * advance;
-      painter.FillMask(mask.alpha.data(), mask.width, mask.height, RoundToInt(x), row, command.color);
+      painter.FillMaskRgba8(mask.alpha.data(), mask.width, mask.height, RoundToInt(x) + mask.left, row + mask.top, color);
     }
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);

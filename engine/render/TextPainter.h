@@ -40,8 +40,13 @@ class BuiltinTextPainter final : public TextPainter {
   static const std::uint8_t* GlyphRows(char32_t codePoint);
 
  private:
+  // The inked part of a glyph's cell: `width` × `height` coverage bytes whose top-left pixel
+  // is (left, top) from the cell's.
   struct GlyphMask {
-    int width = 0;  // 0 until rendered
+    bool made = false;
+    int left = 0;
+    int top = 0;
+    int width = 0;
     int height = 0;
     std::vector<std::uint8_t> alpha;
   };

@@ -85,6 +85,7 @@ TEST(PixelBlend, EveryChannelValueUnderEveryAlphaMixesAsTheFormulaOnEveryPath) {
 
 struct SpanCase : testsupport::NamedCase {
   std::size_t count;
+  std::size_t rows;
   Rgba8 color;
 };
 
@@ -92,12 +93,18 @@ class BlendSpanTest : public ::testing::TestWithParam<SpanCase> {};
 
 TEST_P(BlendSpanTest, EveryPathGivesTheFormulasPixelsAndLeavesTheNeighboursAlone) {
   const SpanCase& c = GetParam();
-  const std::vector<Rgba8> original = RandomPixels(c.count + 24, 7);
+  // Rows of `stride` pixels; each run starts at column 8 and is followed by 8 more.
+  const std::size_t stride = c.count + 16;
+  const std::vector<Rgba8> original = RandomPixels(stride * c.rows, 7);
   for (const pixelblend::Path path : Paths()) {
     std::vector<Rgba8> pixels = original;
-    pixelblend::Span(pixels.data() + 8, c.count, c.color, path);
+    if (c.rows == 1) {
+      pixelblend::Span(pixels.data() + 8, c.count, c.color, path);
+    } else {
+      pixelblend::Span(pixels.data() + 8, stride, c.count, c.rows, c.color, path);
+    }
     for (std::size_t i = 0; i < pixels.size(); ++i) {
-      const bool inside = i >= 8 && i < 8 + c.count;
+      const bool inside = i % stride >= 8 && i % stride < 8 + c.count;
       ASSERT_EQ(pixels[i], inside ? Reference(original[i], c.color) : original[i]) << NameOf(path) << ": pixel " << i;
     }
   }
@@ -105,11 +112,13 @@ TEST_P(BlendSpanTest, EveryPathGivesTheFormulasPixelsAndLeavesTheNeighboursAlone
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, BlendSpanTest,
-    ::testing::Values(SpanCase{{"Empty"}, 0, {200, 100, 50, 128}}, SpanCase{{"OnePixel"}, 1, {200, 100, 50, 128}},
-                      SpanCase{{"SevenPixelsAllInTheMaskedEnd"}, 7, {10, 250, 90, 77}}, SpanCase{{"ExactlyEight"}, 8, {10, 250, 90, 230}},
-                      SpanCase{{"EightAndOne"}, 9, {1, 2, 3, 4}}, SpanCase{{"AListCellWide"}, 110, {48, 64, 80, 230}},
-                      SpanCase{{"OpaqueIsCopied"}, 37, {9, 8, 7, 255}}, SpanCase{{"InvisibleChangesNothing"}, 37, {9, 8, 7, 0}},
-                      SpanCase{{"AlmostOpaque"}, 37, {255, 0, 128, 254}}, SpanCase{{"AlmostInvisible"}, 37, {255, 0, 128, 1}}),
+    ::testing::Values(SpanCase{{"Empty"}, 0, 1, {200, 100, 50, 128}}, SpanCase{{"OnePixel"}, 1, 1, {200, 100, 50, 128}},
+                      SpanCase{{"SevenPixelsAllInTheMaskedEnd"}, 7, 1, {10, 250, 90, 77}},
+                      SpanCase{{"ExactlyEight"}, 8, 1, {10, 250, 90, 230}}, SpanCase{{"EightAndOne"}, 9, 1, {1, 2, 3, 4}},
+                      SpanCase{{"SixteenAndSeven"}, 23, 1, {1, 2, 3, 200}}, SpanCase{{"AListCellWide"}, 110, 1, {48, 64, 80, 230}},
+                      SpanCase{{"ABlockOfRows"}, 110, 5, {48, 64, 80, 230}}, SpanCase{{"AnOpaqueBlock"}, 13, 4, {9, 8, 7, 255}},
+                      SpanCase{{"OpaqueIsCopied"}, 37, 1, {9, 8, 7, 255}}, SpanCase{{"InvisibleChangesNothing"}, 37, 3, {9, 8, 7, 0}},
+                      SpanCase{{"AlmostOpaque"}, 37, 1, {255, 0, 128, 254}}, SpanCase{{"AlmostInvisible"}, 37, 1, {255, 0, 128, 1}}),
     testsupport::CaseName());
 
 enum class Mask { Glyph, Partial, Empty, Solid };
