@@ -53,11 +53,11 @@ void CanvasPass::ReportMissing(const std::string& what) {
 }
 
 void CanvasPass::Draw(const Canvas2D& canvas, Painter2D& painter, const SpriteAtlases& atlases, Textures& textures, TextPainter& text) {
-  Prepare(canvas, atlases, text);
+  Prepare(canvas, painter, atlases, text);
   DrawRows(canvas, painter, textures, text);
 }
 
-void CanvasPass::Prepare(const Canvas2D& canvas, const SpriteAtlases& atlases, TextPainter& text) {
+void CanvasPass::Prepare(const Canvas2D& canvas, Painter2D& painter, const SpriteAtlases& atlases, TextPainter& text) {
   entries_.clear();
   entries_.reserve(canvas.Commands().size());
   for (const DrawCommand2D& command : canvas.Commands()) {
@@ -73,17 +73,12 @@ void CanvasPass::Prepare(const Canvas2D& canvas, const SpriteAtlases& atlases, T
         if (entry.sprite == nullptr) {
           ReportMissing("sprite '" + command.sprite + "' of atlas '" + command.atlas + "'");
         } else if (!entry.sprite->glyph.empty()) {
-          const auto glyph = text.InkRows(GlyphOf(command, *entry.sprite, Multiply(entry.sprite->color, command.color)));
-          entry.first = std::min(entry.first, glyph ? glyph->first : -kAllRows);
-          entry.last = std::max(entry.last, glyph ? glyph->second : kAllRows);
+          const auto [first, last] = TextRows(GlyphOf(command, *entry.sprite, Multiply(entry.sprite->color, command.color)), painter, text);
+          if (last > first) entry.first = std::min(entry.first, first), entry.last = std::max(entry.last, last);
         }
         break;
       case DrawCommand2D::Kind::Text:
-        if (const auto rows = text.InkRows(command)) {
-          std::tie(entry.first, entry.last) = *rows;
-        } else {
-          entry.first = -kAllRows, entry.last = kAllRows;
-        }
+        std::tie(entry.first, entry.last) = TextRows(command, painter, text);
         break;
     }
     if (command.clipped) {
@@ -93,6 +88,21 @@ void CanvasPass::Prepare(const Canvas2D& canvas, const SpriteAtlases& atlases, T
     }
     entries_.push_back(entry);
   }
+}
+
+std::pair<int, int> CanvasPass::TextRows(const DrawCommand2D& command, Painter2D& painter, TextPainter& text) {
+  if (command.text.empty()) return {0, 0};
+  if (const auto rows = text.InkRows(command)) return *rows;
+  // Drawn once without drawing, over the whole picture, noting the rows it inks (the
+  // command's clip narrows them afterwards).
+  const int firstRow = painter.FirstRow(), lastRow = painter.LastRow();
+  painter.ResetClip();
+  painter.SetRows(0, painter.Target().Height());
+  painter.BeginMeasuring();
+  text.DrawText(painter, command);
+  const std::pair<int, int> rows = painter.EndMeasuring();
+  painter.SetRows(firstRow, lastRow);
+  return rows;
 }
 
 void CanvasPass::DrawRows(const Canvas2D& canvas, Painter2D& painter, Textures& textures, TextPainter& text) {

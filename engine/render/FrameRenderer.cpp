@@ -24,7 +24,7 @@ void FrameRenderer::Render(World& world, Image& target) {
   if (camera != nullptr) scene_.Prepare(world, *camera);
   const SpriteAtlases& atlases = SpriteAtlases::Of(world);
   Textures& textures = Textures::Of(world);
-  ui_.Prepare(screen, atlases, *text_);
+  ui_.Prepare(screen, painter, atlases, *text_);
   // Band by band: the battlefield and the interface over it finish a few rows of the picture
   // while those stay in the processor's cache, instead of sweeping the whole picture once per
   // layer of translucent widgets. Every pixel sees the same draws in the same order.

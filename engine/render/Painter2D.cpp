@@ -28,7 +28,24 @@ void Painter2D::SetRows(int first, int last) {
   lastRow_ = std::clamp(last, firstRow_, target_.Height());
 }
 
+void Painter2D::BeginMeasuring() {
+  measuring_ = true;
+  measuredFirst_ = target_.Height();
+  measuredLast_ = 0;
+}
+
+std::pair<int, int> Painter2D::EndMeasuring() {
+  measuring_ = false;
+  return {measuredFirst_, std::max(measuredLast_, measuredFirst_)};
+}
+
+void Painter2D::Measured(int first, int last) {
+  measuredFirst_ = std::min(measuredFirst_, first);
+  measuredLast_ = std::max(measuredLast_, last);
+}
+
 void Painter2D::Clear(Rgba8 pixel) {
+  if (measuring_) return Measured(firstRow_, lastRow_);
   const auto width = static_cast<std::size_t>(target_.Width());
   target_.FillPixels(static_cast<std::size_t>(firstRow_) * width, static_cast<std::size_t>(lastRow_) * width, pixel);
 }
@@ -72,6 +89,7 @@ bool Painter2D::RowSpan(float top, float bottom, int& y0, int& y1) const {
 }
 
 void Painter2D::FillRect(const PixelRect& rect, Color color) {
+  if (measuring_) return Measured(firstRow_, lastRow_);  // only masks are measured row by row
   int x0, x1, y0, y1;
   if (!ColumnSpan(rect.x, rect.x + rect.width, x0, x1) || !RowSpan(rect.y, rect.y + rect.height, y0, y1)) return;
   const auto stride = static_cast<std::size_t>(target_.Width());
@@ -80,6 +98,7 @@ void Painter2D::FillRect(const PixelRect& rect, Color color) {
 }
 
 void Painter2D::FillPolygon(std::span<const Vector2> points, Color color) {
+  if (measuring_) return Measured(firstRow_, lastRow_);  // only masks are measured row by row
   if (points.size() < 3) return;
   float top = points[0].y, bottom = points[0].y;
   for (const Vector2& p : points) {
@@ -109,6 +128,7 @@ void Painter2D::FillPolygon(std::span<const Vector2> points, Color color) {
 }
 
 void Painter2D::FillShape(std::string_view shape, const PixelRect& rect, Color color, SpriteFill fill, float fillAmount) {
+  if (measuring_) return Measured(firstRow_, lastRow_);  // only masks are measured row by row
   if (!(rect.width > 0.0f) || !(rect.height > 0.0f) || !std::isfinite(rect.x) || !std::isfinite(rect.y)) return;
   if (!std::isfinite(fillAmount)) fillAmount = 0.0f;
   fillAmount = std::clamp(fillAmount, 0.0f, 1.0f);
@@ -203,6 +223,7 @@ void Painter2D::FillShape(std::string_view shape, const PixelRect& rect, Color c
 }
 
 void Painter2D::DrawImage(const Image& image, const PixelRect& rect, Color tint) {
+  if (measuring_) return Measured(firstRow_, lastRow_);  // only masks are measured row by row
   if (image.Empty()) return;
   int x0, x1, y0, y1;
   if (!ColumnSpan(rect.x, rect.x + rect.width, x0, x1) || !RowSpan(rect.y, rect.y + rect.height, y0, y1)) return;
@@ -227,6 +248,7 @@ void Painter2D::FillMaskRgba8(const std::uint8_t* mask, int width, int height, i
   const int cy0 = std::max({y, clipRows_[0], firstRow_});
   const int cy1 = std::min({y + height, clipRows_[1], lastRow_});
   if (cx1 <= cx0 || cy1 <= cy0) return;
+  if (measuring_) return Measured(cy0, cy1);
   const auto stride = static_cast<std::size_t>(target_.Width());
   pixelblend::Coverage(target_.Pixels().data() + static_cast<std::size_t>(cy0) * stride + static_cast<std::size_t>(cx0), stride,
                        mask + static_cast<std::size_t>(cy0 - y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(cx0 - x),

@@ -10,6 +10,7 @@
 
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -34,6 +35,12 @@ class Painter2D {
   /// Sets every pixel of the rows (the clip does not apply).
   void Clear(Rgba8 pixel);
 
+  /// From BeginMeasuring to EndMeasuring nothing is drawn: the painter notes which rows the
+  /// draws would touch, exactly for masks and as all its rows for anything else, and
+  /// EndMeasuring returns them as [first, last) (empty when none).
+  void BeginMeasuring();
+  std::pair<int, int> EndMeasuring();
+
   void FillRect(const PixelRect& rect, Color color);
   /// A closed polygon, filled by the even-odd rule.
   void FillPolygon(std::span<const Vector2> points, Color color);
@@ -56,12 +63,16 @@ class Painter2D {
   Image& target_;
   // The clip's pixel columns (within the picture) and rows [first, last), kept with it.
   void ClipChanged();
+  void Measured(int first, int last);
 
   PixelRect clip_;
   int clipColumns_[2] = {0, 0};
   int clipRows_[2] = {0, 0};
   int firstRow_ = 0;
   int lastRow_ = 0;
+  bool measuring_ = false;
+  int measuredFirst_ = 0;
+  int measuredLast_ = 0;
   std::vector<float> crossings_;  // reused between rows
 };
 

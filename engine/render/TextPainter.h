@@ -23,7 +23,8 @@ class TextPainter {
   virtual void DrawText(Painter2D& painter, const DrawCommand2D& command) = 0;
   /// The picture rows [first, last) that DrawText may touch for `command` (a little more is
   /// fine), so that a frame drawn band by band leaves the text out of bands it cannot reach.
-  /// Nothing when the painter cannot tell: the text is then drawn into every band.
+  /// Nothing when the painter cannot tell: the text is then drawn once through a measuring
+  /// painter (Painter2D::BeginMeasuring), which notes its rows and draws nothing.
   virtual std::optional<std::pair<int, int>> InkRows(const DrawCommand2D& command) const;
 };
 

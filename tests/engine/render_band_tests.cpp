@@ -242,6 +242,28 @@ INSTANTIATE_TEST_SUITE_P(
         BandCase{{"Clear"}, [](Painter2D& p) { p.Clear({1, 2, 3, 4}); }}),
     testsupport::CaseName());
 
+TEST(Painter, MeasuresTheRowsOfMasksWithoutDrawing) {
+  Image image(40, 30, {1, 2, 3, 255});
+  const Image before = image;
+  Painter2D painter(image);
+  painter.BeginMeasuring();
+  painter.FillMask(kMask.data(), 9, 16, 12, 5, {1, 1, 1, 1});
+  painter.FillMask(kMask.data(), 9, 16, 30, 20, {1, 1, 1, 1});  // rows 20..29 lie inside
+  EXPECT_EQ(painter.EndMeasuring(), (std::pair{5, 30}));
+  EXPECT_EQ(image.Pixels(), before.Pixels());
+
+  painter.BeginMeasuring();
+  const auto none = painter.EndMeasuring();
+  EXPECT_EQ(none.first, none.second) << "nothing drawn, no rows";
+  painter.BeginMeasuring();
+  painter.FillRect({0, 10, 5, 1}, {1, 1, 1, 1});  // anything but a mask counts as every row
+  EXPECT_EQ(painter.EndMeasuring(), (std::pair{0, 30}));
+  EXPECT_EQ(image.Pixels(), before.Pixels());
+
+  painter.FillMask(kMask.data(), 9, 16, 12, 5, {1, 1, 1, 1});  // drawing again afterwards
+  EXPECT_NE(image.Pixels(), before.Pixels());
+}
+
 struct InkCase : testsupport::NamedCase {
   const char* text;
   int fontSize;
