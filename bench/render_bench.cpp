@@ -1,18 +1,23 @@
 // One frame of the UI drawn headless into a 1280 × 720 picture, over a battlefield of a few
 // boxes: the whole frame with 2,000 real widgets (layout, draw list, rasterising), and the
-// rasteriser alone on 2,000 widgets' worth of draw commands.
+// rasteriser alone on 2,000 widgets' worth of draw commands. The goal: the whole frame at 300
+// frames a second or more on one core. Then the blending loops on each path the processor
+// has, for comparing them.
 
 #include "bench/ListScreen.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Canvas2D.h"
 #include "engine/render/FrameRenderer.h"
+#include "engine/render/PixelBlend.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteAtlas.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -103,5 +108,50 @@ void BM_RasteriseDrawList(benchmark::State& state) {
   state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RasteriseDrawList)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+/// Translucent list cells' rows (110 pixels) over one band of the picture, on one path
+/// (0 portable, 1 AVX2).
+void BM_BlendCellRows(benchmark::State& state) {
+  const auto path = state.range(0) == 0 ? engine::pixelblend::Path::Portable : engine::pixelblend::Path::Avx2;
+  if (!engine::pixelblend::Available(path)) {
+    state.SkipWithError("this processor has no AVX2");
+    return;
+  }
+  constexpr int kWidth = 1280, kRows = 51;
+  std::vector<engine::Rgba8> band(kWidth * kRows, engine::Rgba8{30, 40, 50, 255});
+  for (auto _ : state) {
+    for (int x = 0; x + 110 <= kWidth; x += 120) {
+      engine::pixelblend::Span(band.data() + x, kWidth, 110, kRows, {48, 64, 80, 230}, path);
+    }
+    benchmark::DoNotOptimize(band.data());
+  }
+  state.SetItemsProcessed(state.iterations() * (kWidth / 120) * 110 * kRows);
+}
+BENCHMARK(BM_BlendCellRows)->Arg(0)->Arg(1);
+
+/// Glyphs of the built-in font at size 11 (6 × 7 masks of 0 and 255) over one band, on one path.
+void BM_BlendGlyphs(benchmark::State& state) {
+  const auto path = state.range(0) == 0 ? engine::pixelblend::Path::Portable : engine::pixelblend::Path::Avx2;
+  if (!engine::pixelblend::Available(path)) {
+    state.SkipWithError("this processor has no AVX2");
+    return;
+  }
+  constexpr int kWidth = 1280, kRows = 51;
+  std::vector<engine::Rgba8> band(kWidth * kRows, engine::Rgba8{30, 40, 50, 255});
+  std::uint8_t mask[6 * 7];
+  for (int i = 0; i < 6 * 7; ++i) mask[i] = (i * 7) % 3 == 0 ? 255 : 0;
+  std::int64_t glyphs = 0;
+  for (auto _ : state) {
+    for (int y = 0; y + 7 <= kRows; y += 12) {
+      for (int x = 0; x + 6 <= kWidth; x += 7, ++glyphs) {
+        engine::pixelblend::Coverage(band.data() + y * kWidth + x, kWidth, mask, 6, 6, 7, static_cast<std::size_t>(kWidth - x),
+                                     {255, 255, 255, 230}, path);
+      }
+    }
+    benchmark::DoNotOptimize(band.data());
+  }
+  state.SetItemsProcessed(glyphs);
+}
+BENCHMARK(BM_BlendGlyphs)->Arg(0)->Arg(1);
 
 }  // namespace

@@ -20,12 +20,26 @@ void FrameRenderer::Render(World& world, Image& target) {
   const int height = std::clamp(screen.Height(), 1, 16384);
   if (target.Width() != width || target.Height() != height) target.Resize(width, height);
   Painter2D painter(target);
-  if (const Camera* camera = Camera::Main(world)) {
-    scene_.Render(world, *camera, painter);
-  } else {
-    target.Fill({0, 0, 0, 255});
+  const Camera* camera = Camera::Main(world);
+  if (camera != nullptr) scene_.Prepare(world, *camera);
+  const SpriteAtlases& atlases = SpriteAtlases::Of(world);
+  Textures& textures = Textures::Of(world);
+  ui_.Prepare(screen, painter, atlases, *text_);
+  // Band by band: the battlefield and the interface over it finish a few rows of the picture
+  // while those stay in the processor's cache, instead of sweeping the whole picture once per
+  // layer of translucent widgets. Every pixel sees the same draws in the same order.
+  const int band = BandRows(width);
+  for (int first = 0; first < height; first += band) {
+    painter.SetRows(first, std::min(first + band, height));
+    if (camera != nullptr) {
+      scene_.Draw(painter);
+    } else {
+      painter.Clear({0, 0, 0, 255});
+    }
+    ui_.DrawRows(screen, painter, textures, *text_);
   }
-  ui_.Draw(Canvas2D::Of(world), painter, SpriteAtlases::Of(world), Textures::Of(world), *text_);
 }
+
+int FrameRenderer::BandRows(int width) { return std::max(8, kBandBytes / (std::max(width, 1) * 4)); }
 
 }  // namespace engine

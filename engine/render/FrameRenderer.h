@@ -23,6 +23,10 @@ class FrameRenderer {
   void Render(World& world, Image& target);
   const ScenePass& Scene() const { return scene_; }
 
+  /// How many rows of a picture `width` pixels wide are drawn at a time: about kBandBytes.
+  static int BandRows(int width);
+  static constexpr int kBandBytes = 256 * 1024;
+
  private:
   ScenePass scene_;
   CanvasPass ui_;

@@ -1,10 +1,12 @@
 #include "engine/render/Image.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/PixelBlend.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 
 namespace engine {
@@ -14,10 +16,12 @@ namespace {
 std::uint8_t Channel(float value) {
   if (!(value > 0.0f)) return 0;  // also NaN
   if (value >= 1.0f) return 255;
-  return static_cast<std::uint8_t>(std::lround(value * 255.0f));
+  // std::lround without the library call: the fraction of a positive float is exact.
+  const float scaled = value * 255.0f;
+  int whole = static_cast<int>(scaled);
+  if (scaled - static_cast<float>(whole) >= 0.5f) ++whole;
+  return static_cast<std::uint8_t>(whole);
 }
-
-void BlendSpanOpaque(Rgba8* p, std::size_t count, Rgba8 color) { std::fill_n(p, count, color); }
 
 // --- PNG ------------------------------------------------------------------------------------
 // A PNG whose image data is a zlib stream of stored (uncompressed) deflate blocks: larger
@@ -71,7 +75,19 @@ void Image::Resize(int width, int height) {
   pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
 }
 
-void Image::Fill(Rgba8 pixel) { BlendSpanOpaque(pixels_.data(), pixels_.size(), pixel); }
+void Image::Fill(Rgba8 pixel) { FillPixels(0, pixels_.size(), pixel); }
+
+void Image::FillPixels(std::size_t first, std::size_t last, Rgba8 pixel) {
+  // As 32-bit words, which the compiler stores many at a time (it does not for the struct).
+  last = std::min(last, pixels_.size());
+  if (first >= last) return;
+  typedef std::uint32_t __attribute__((may_alias)) Word;  // stores into the pixels' bytes
+  Word word;
+  static_assert(sizeof(word) == sizeof(Rgba8));
+  std::memcpy(&word, &pixel, sizeof(word));
+  auto* words = reinterpret_cast<Word*>(pixels_.data());
+  std::fill(words + first, words + last, word);
+}
 
 void Image::Blend(int x, int y, Color color, float coverage) {
   Rgba8 c = Rgba8::From(color);
@@ -81,27 +97,8 @@ void Image::Blend(int x, int y, Color color, float coverage) {
 }
 
 void Image::BlendSpan(int x, int y, int count, Rgba8 color) {
-  if (color.a == 0 || count <= 0) return;
-  Rgba8* p = pixels_.data() + Index(x, y);
-  Rgba8* end = p + count;
-  if (color.a == 255) {
-    BlendSpanOpaque(p, static_cast<std::size_t>(count), color);
-    return;
-  }
-  // Over each channel of each pixel: c' = (c × (255 − a) + colour × a) / 255, rounded, with
-  // alpha's colour taken as 255 (alpha' = a + alpha × (255 − a) / 255). Every step fits 16
-  // bits, and the loop over plain bytes lets the compiler work on many channels at once.
-  const unsigned a = color.a, keep = 255u - a;
-  const std::uint16_t add[4] = {static_cast<std::uint16_t>(color.r * a + 128u), static_cast<std::uint16_t>(color.g * a + 128u),
-                                static_cast<std::uint16_t>(color.b * a + 128u), static_cast<std::uint16_t>(255u * a + 128u)};
-  auto* bytes = reinterpret_cast<std::uint8_t*>(p);
-  const std::size_t channels = static_cast<std::size_t>(end - p) * 4;
-  for (std::size_t i = 0; i < channels; i += 4) {
-    for (std::size_t c = 0; c < 4; ++c) {
-      const std::uint16_t v = static_cast<std::uint16_t>(bytes[i + c] * keep + add[c]);
-      bytes[i + c] = static_cast<std::uint8_t>((v + (v >> 8)) >> 8);
-    }
-  }
+  if (count <= 0) return;
+  pixelblend::Span(pixels_.data() + Index(x, y), static_cast<std::size_t>(count), color);
 }
 
 std::vector<std::uint8_t> Image::EncodePng() const {

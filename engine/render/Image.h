@@ -42,6 +42,8 @@ class Image {
   void BlendSpan(int x, int y, int count, Rgba8 color);
   /// Sets every pixel.
   void Fill(Rgba8 pixel);
+  /// Sets the pixels [first, last) of the rows read one after another.
+  void FillPixels(std::size_t first, std::size_t last, Rgba8 pixel);
   /// Changes the size; the content is undefined afterwards (callers clear it).
   void Resize(int width, int height);
 

@@ -1,5 +1,7 @@
 #include "engine/render/Painter2D.h"
 
+#include "engine/render/PixelBlend.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -19,13 +21,51 @@ float TurnOf(Vector2 centre, float x, float y) {
 
 }  // namespace
 
-Painter2D::Painter2D(Image& target) : target_(target) { ResetClip(); }
+Painter2D::Painter2D(Image& target) : target_(target), lastRow_(target.Height()) { ResetClip(); }
+
+void Painter2D::SetRows(int first, int last) {
+  firstRow_ = std::clamp(first, 0, target_.Height());
+  lastRow_ = std::clamp(last, firstRow_, target_.Height());
+}
+
+void Painter2D::BeginMeasuring() {
+  measuring_ = true;
+  measuredFirst_ = target_.Height();
+  measuredLast_ = 0;
+}
+
+std::pair<int, int> Painter2D::EndMeasuring() {
+  measuring_ = false;
+  return {measuredFirst_, std::max(measuredLast_, measuredFirst_)};
+}
+
+void Painter2D::Measured(int first, int last) {
+  measuredFirst_ = std::min(measuredFirst_, first);
+  measuredLast_ = std::max(measuredLast_, last);
+}
+
+void Painter2D::Clear(Rgba8 pixel) {
+  if (measuring_) return Measured(firstRow_, lastRow_);
+  const auto width = static_cast<std::size_t>(target_.Width());
+  target_.FillPixels(static_cast<std::size_t>(firstRow_) * width, static_cast<std::size_t>(lastRow_) * width, pixel);
+}
 
 void Painter2D::SetClip(const PixelRect& clip) {
   clip_ = PixelRect::Intersection(clip, {0.0f, 0.0f, static_cast<float>(target_.Width()), static_cast<float>(target_.Height())});
+  ClipChanged();
 }
 
-void Painter2D::ResetClip() { clip_ = {0.0f, 0.0f, static_cast<float>(target_.Width()), static_cast<float>(target_.Height())}; }
+void Painter2D::ClipChanged() {
+  clipColumns_[0] = std::max(static_cast<int>(std::ceil(clip_.x - 0.5f)), 0);
+  clipColumns_[1] = std::min(static_cast<int>(std::ceil(clip_.x + clip_.width - 0.5f)), target_.Width());
+  clipRows_[0] = static_cast<int>(std::ceil(clip_.y - 0.5f));
+  clipRows_[1] = static_cast<int>(std::ceil(clip_.y + clip_.height - 0.5f));
+}
+
+void Painter2D::ResetClip() {
+  clip_ = {0.0f, 0.0f, static_cast<float>(target_.Width()), static_cast<float>(target_.Height())};
+  ClipChanged();
+}
 
 bool Painter2D::ColumnSpan(float left, float right, int& x0, int& x1) const {
   left = std::max(left, clip_.x);
@@ -43,19 +83,22 @@ bool Painter2D::RowSpan(float top, float bottom, int& y0, int& y1) const {
   top = std::max(top, clip_.y);
   bottom = std::min(bottom, clip_.y + clip_.height);
   if (!(bottom > top)) return false;
-  y0 = std::max(static_cast<int>(std::ceil(top - 0.5f)), 0);
-  y1 = std::min(static_cast<int>(std::ceil(bottom - 0.5f)), target_.Height());
+  y0 = std::max(static_cast<int>(std::ceil(top - 0.5f)), firstRow_);
+  y1 = std::min(static_cast<int>(std::ceil(bottom - 0.5f)), lastRow_);
   return y1 > y0;
 }
 
 void Painter2D::FillRect(const PixelRect& rect, Color color) {
+  if (measuring_) return Measured(firstRow_, lastRow_);  // only masks are measured row by row
   int x0, x1, y0, y1;
   if (!ColumnSpan(rect.x, rect.x + rect.width, x0, x1) || !RowSpan(rect.y, rect.y + rect.height, y0, y1)) return;
-  const Rgba8 c = Rgba8::From(color);
-  for (int y = y0; y < y1; ++y) target_.BlendSpan(x0, y, x1 - x0, c);
+  const auto stride = static_cast<std::size_t>(target_.Width());
+  pixelblend::Span(target_.Pixels().data() + static_cast<std::size_t>(y0) * stride + static_cast<std::size_t>(x0), stride,
+                   static_cast<std::size_t>(x1 - x0), static_cast<std::size_t>(y1 - y0), Rgba8::From(color));
 }
 
 void Painter2D::FillPolygon(std::span<const Vector2> points, Color color) {
+  if (measuring_) return Measured(firstRow_, lastRow_);  // only masks are measured row by row
   if (points.size() < 3) return;
   float top = points[0].y, bottom = points[0].y;
   for (const Vector2& p : points) {
@@ -85,6 +128,7 @@ void Painter2D::FillPolygon(std::span<const Vector2> points, Color color) {
 }
 
 void Painter2D::FillShape(std::string_view shape, const PixelRect& rect, Color color, SpriteFill fill, float fillAmount) {
+  if (measuring_) return Measured(firstRow_, lastRow_);  // only masks are measured row by row
   if (!(rect.width > 0.0f) || !(rect.height > 0.0f) || !std::isfinite(rect.x) || !std::isfinite(rect.y)) return;
   if (!std::isfinite(fillAmount)) fillAmount = 0.0f;
   fillAmount = std::clamp(fillAmount, 0.0f, 1.0f);
@@ -111,13 +155,29 @@ void Painter2D::FillShape(std::string_view shape, const PixelRect& rect, Color c
   const float halfW = rect.width * 0.5f, halfH = rect.height * 0.5f;
   const float radius = std::min(rect.width, rect.height) * 0.2f;
   const Rgba8 c = Rgba8::From(color);
+  const pixelblend::Path path = pixelblend::Best();
+  // Rows as wide as the rectangle (all of a rect's, most of a rounded rect's) share one span.
+  int wideX0 = 0, wideX1 = 0;
+  const bool wide = ColumnSpan(cx - halfW, cx + halfW, wideX0, wideX1);
+  const auto stride = static_cast<std::size_t>(target_.Width());
+  Rgba8* const pixels = target_.Pixels().data();
+  // Consecutive rows as wide as the rectangle are blended as one block, when the fill is not
+  // radial: `wideRows` of them end before the current row.
+  int wideRows = 0;
+  const auto blendWideRows = [&](int end) {
+    if (wideRows == 0) return;
+    pixelblend::Span(pixels + static_cast<std::size_t>(end - wideRows) * stride + static_cast<std::size_t>(wideX0), stride,
+                     static_cast<std::size_t>(wideX1 - wideX0), static_cast<std::size_t>(wideRows), c, path);
+    wideRows = 0;
+  };
   int y0, y1;
   if (RowSpan(rect.y, rect.y + rect.height, y0, y1)) {
     for (int y = y0; y < y1; ++y) {
       const float yc = static_cast<float>(y) + 0.5f;
       float half = halfW;
+      bool asWide = false;
       switch (kind) {
-        case Kind::Rect: break;
+        case Kind::Rect: asWide = true; break;
         case Kind::Circle: {
           const float d = (yc - cy) / halfH;
           half = halfW * std::sqrt(std::max(0.0f, 1.0f - d * d));
@@ -128,27 +188,42 @@ void Painter2D::FillShape(std::string_view shape, const PixelRect& rect, Color c
           if (fromEdge < radius) {
             const float d = radius - fromEdge;
             half = halfW - radius + std::sqrt(std::max(0.0f, radius * radius - d * d));
+          } else {
+            asWide = true;
           }
           break;
         }
         case Kind::Triangle: half = halfW * (yc - rect.y) / rect.height; break;
         case Kind::Diamond: half = halfW * (1.0f - std::abs(yc - cy) / halfH); break;
       }
-      int x0, x1;
-      if (!(half > 0.0f) || !ColumnSpan(cx - half, cx + half, x0, x1)) continue;
-      if (!radial) {
-        target_.BlendSpan(x0, y, x1 - x0, c);
+      if (asWide && wide && !radial) {
+        ++wideRows;
         continue;
       }
-      for (int x = x0; x < x1; ++x) {
-        if (TurnOf({cx, cy}, static_cast<float>(x) + 0.5f, yc) < fillAmount) target_.BlendSpan(x, y, 1, c);
+      blendWideRows(y);
+      int x0 = wideX0, x1 = wideX1;
+      if (asWide ? !wide : (!(half > 0.0f) || !ColumnSpan(cx - half, cx + half, x0, x1))) continue;
+      Rgba8* row = pixels + static_cast<std::size_t>(y) * stride;
+      if (!radial) {
+        pixelblend::Span(row + x0, static_cast<std::size_t>(x1 - x0), c, path);
+        continue;
+      }
+      // The pixels of the row inside the turn, blended run by run.
+      int run = x0;
+      for (int x = x0; x <= x1; ++x) {
+        if (x < x1 && TurnOf({cx, cy}, static_cast<float>(x) + 0.5f, yc) < fillAmount) continue;
+        if (x > run) pixelblend::Span(row + run, static_cast<std::size_t>(x - run), c, path);
+        run = x + 1;
       }
     }
+    blendWideRows(y1);
   }
   clip_ = savedClip;
+  ClipChanged();
 }
 
 void Painter2D::DrawImage(const Image& image, const PixelRect& rect, Color tint) {
+  if (measuring_) return Measured(firstRow_, lastRow_);  // only masks are measured row by row
   if (image.Empty()) return;
   int x0, x1, y0, y1;
   if (!ColumnSpan(rect.x, rect.x + rect.width, x0, x1) || !RowSpan(rect.y, rect.y + rect.height, y0, y1)) return;
@@ -163,31 +238,22 @@ void Painter2D::DrawImage(const Image& image, const PixelRect& rect, Color tint)
 }
 
 void Painter2D::FillMask(const std::uint8_t* mask, int width, int height, int x, int y, Color color) {
-  const Rgba8 c = Rgba8::From(color);
+  FillMaskRgba8(mask, width, height, x, y, Rgba8::From(color));
+}
+
+void Painter2D::FillMaskRgba8(const std::uint8_t* mask, int width, int height, int x, int y, Rgba8 c) {
   if (c.a == 0) return;
-  const int cx0 = std::max({x, static_cast<int>(std::ceil(clip_.x - 0.5f)), 0});
-  const int cx1 = std::min({x + width, static_cast<int>(std::ceil(clip_.x + clip_.width - 0.5f)), target_.Width()});
-  const int cy0 = std::max({y, static_cast<int>(std::ceil(clip_.y - 0.5f)), 0});
-  const int cy1 = std::min({y + height, static_cast<int>(std::ceil(clip_.y + clip_.height - 0.5f)), target_.Height()});
-  for (int py = cy0; py < cy1; ++py) {
-    const std::uint8_t* row = mask + static_cast<std::size_t>(py - y) * static_cast<std::size_t>(width);
-    int px = cx0;
-    while (px < cx1) {
-      const std::uint8_t coverage = row[px - x];
-      if (coverage == 0) {
-        ++px;
-      } else if (coverage == 255) {
-        const int start = px;
-        while (px < cx1 && row[px - x] == 255) ++px;
-        target_.BlendSpan(start, py, px - start, c);
-      } else {
-        Rgba8 partial = c;
-        partial.a = static_cast<std::uint8_t>((c.a * coverage + 127u) / 255u);
-        target_.BlendSpan(px, py, 1, partial);
-        ++px;
-      }
-    }
-  }
+  const int cx0 = std::max(x, clipColumns_[0]);
+  const int cx1 = std::min(x + width, clipColumns_[1]);
+  const int cy0 = std::max({y, clipRows_[0], firstRow_});
+  const int cy1 = std::min({y + height, clipRows_[1], lastRow_});
+  if (cx1 <= cx0 || cy1 <= cy0) return;
+  if (measuring_) return Measured(cy0, cy1);
+  const auto stride = static_cast<std::size_t>(target_.Width());
+  pixelblend::Coverage(target_.Pixels().data() + static_cast<std::size_t>(cy0) * stride + static_cast<std::size_t>(cx0), stride,
+                       mask + static_cast<std::size_t>(cy0 - y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(cx0 - x),
+                       static_cast<std::size_t>(width), static_cast<std::size_t>(cx1 - cx0), static_cast<std::size_t>(cy1 - cy0),
+                       static_cast<std::size_t>(target_.Width() - cx0), c);
 }
 
 }  // namespace engine

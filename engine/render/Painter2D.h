@@ -10,6 +10,7 @@
 
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -24,6 +25,21 @@ class Painter2D {
   /// Drawing may cover the whole picture again.
   void ResetClip();
   const PixelRect& Clip() const { return clip_; }
+  /// Only the picture rows [first, last) are drawn, whatever the clip: a frame drawn band by
+  /// band keeps the rows it works on in the processor's cache. Each row is drawn exactly as
+  /// it would be without bands. Every row at first.
+  void SetRows(int first, int last);
+  int FirstRow() const { return firstRow_; }
+  int LastRow() const { return lastRow_; }
+
+  /// Sets every pixel of the rows (the clip does not apply).
+  void Clear(Rgba8 pixel);
+
+  /// From BeginMeasuring to EndMeasuring nothing is drawn: the painter notes which rows the
+  /// draws would touch, exactly for masks and as all its rows for anything else, and
+  /// EndMeasuring returns them as [first, last) (empty when none).
+  void BeginMeasuring();
+  std::pair<int, int> EndMeasuring();
 
   void FillRect(const PixelRect& rect, Color color);
   /// A closed polygon, filled by the even-odd rule.
@@ -36,6 +52,8 @@ class Painter2D {
   void DrawImage(const Image& image, const PixelRect& rect, Color tint);
   /// An alpha mask (one coverage byte per pixel) of `width` × `height` at an integer position.
   void FillMask(const std::uint8_t* mask, int width, int height, int x, int y, Color color);
+  /// The same in a colour of 8-bit channels (text painters convert a line's colour once).
+  void FillMaskRgba8(const std::uint8_t* mask, int width, int height, int x, int y, Rgba8 color);
 
  private:
   // The integer span [x0, x1) of pixel columns whose centres lie in [left, right), clipped.
@@ -43,7 +61,18 @@ class Painter2D {
   bool RowSpan(float top, float bottom, int& y0, int& y1) const;
 
   Image& target_;
+  // The clip's pixel columns (within the picture) and rows [first, last), kept with it.
+  void ClipChanged();
+  void Measured(int first, int last);
+
   PixelRect clip_;
+  int clipColumns_[2] = {0, 0};
+  int clipRows_[2] = {0, 0};
+  int firstRow_ = 0;
+  int lastRow_ = 0;
+  bool measuring_ = false;
+  int measuredFirst_ = 0;
+  int measuredLast_ = 0;
   std::vector<float> crossings_;  // reused between rows
 };
 

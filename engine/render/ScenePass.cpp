@@ -50,13 +50,34 @@ Color Shade(Color color, float light) { return {color.r * light, color.g * light
 }  // namespace
 
 void ScenePass::Render(World& world, const Camera& camera, Painter2D& painter) {
-  painter.Target().Fill(Rgba8::From(camera.BackgroundColor()));
+  Prepare(world, camera);
+  Draw(painter);
+}
+
+void ScenePass::Prepare(World& world, const Camera& camera) {
+  background_ = camera.BackgroundColor();
   polygons_.clear();
   points_.clear();
   AddRenderers(world, camera);
   AddParticles(world, camera);
   std::stable_sort(polygons_.begin(), polygons_.end(), [](const Polygon& a, const Polygon& b) { return a.depth > b.depth; });
+  for (Polygon& p : polygons_) {
+    p.top = p.bottom = points_[static_cast<std::size_t>(p.first)].y;
+    for (int i = 1; i < p.count; ++i) {
+      const float y = points_[static_cast<std::size_t>(p.first + i)].y;
+      p.top = std::min(p.top, y);
+      p.bottom = std::max(p.bottom, y);
+    }
+  }
+}
+
+void ScenePass::Draw(Painter2D& painter) const {
+  painter.Clear(Rgba8::From(background_));
+  // A polygon's pixel rows have their centres inside [top, bottom]; one row of slack on each
+  // side keeps the test loose (the painter decides which rows are covered).
+  const float first = static_cast<float>(painter.FirstRow()) - 1.0f, last = static_cast<float>(painter.LastRow()) + 1.0f;
   for (const Polygon& p : polygons_) {
+    if (p.bottom < first || p.top > last) continue;  // a NaN extent is drawn (and refused there)
     painter.FillPolygon(std::span<const Vector2>(points_.data() + p.first, static_cast<std::size_t>(p.count)), p.color);
   }
 }

@@ -20,6 +20,10 @@ class ScenePass {
  public:
   /// Fills the painter's picture with the camera's background, then draws the battlefield.
   void Render(World& world, const Camera& camera, Painter2D& painter);
+  /// Render in two steps, for a frame drawn band by band: Prepare projects and sorts the
+  /// faces once; Draw paints them into the painter's rows, as often as there are bands.
+  void Prepare(World& world, const Camera& camera);
+  void Draw(Painter2D& painter) const;
   /// Polygons painted by the last Render (for tests and benchmarks).
   int PolygonsDrawn() const { return static_cast<int>(polygons_.size()); }
 
@@ -29,6 +33,8 @@ class ScenePass {
     int count = 0;
     float depth = 0.0f;
     Color color;
+    float top = 0.0f;  // its extent on the screen, to skip bands it does not reach
+    float bottom = 0.0f;
   };
   void AddRenderers(World& world, const Camera& camera);
   void AddParticles(World& world, const Camera& camera);
@@ -37,6 +43,7 @@ class ScenePass {
   std::vector<Vector2> points_;
   std::vector<Vector3> corners_;  // one face in camera space, reused
   std::vector<Vector3> clipped_;
+  Color background_;
 };
 
 }  // namespace engine

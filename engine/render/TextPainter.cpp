@@ -69,6 +69,12 @@ constexpr char kLatin1Base[] = "AAAAAAACEEEEIIIIDNOOOOOxOUUUUYPsaaaaaaaceeeeiiii
 
 std::vector<char32_t> DecodeUtf8(std::string_view utf8) {
   std::vector<char32_t> out;
+  DecodeUtf8(utf8, out);
+  return out;
+}
+
+void DecodeUtf8(std::string_view utf8, std::vector<char32_t>& out) {
+  out.clear();
   out.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
     const auto c = static_cast<unsigned char>(utf8[i]);
@@ -88,58 +94,108 @@ std::vector<char32_t> DecodeUtf8(std::string_view utf8) {
     out.push_back(cp);
     i += static_cast<std::size_t>(length);
   }
-  return out;
+}
+
+int BuiltinTextPainter::GlyphIndex(char32_t cp) {
+  if (cp >= 0xC0 && cp <= 0xFF) cp = static_cast<unsigned char>(kLatin1Base[cp - 0xC0]);
+  if (cp >= 0x20 && cp <= 0x7E) return static_cast<int>(cp - 0x20);
+  return 95;
 }
 
 const std::uint8_t* BuiltinTextPainter::GlyphRows(char32_t cp) {
-  if (cp >= 0xC0 && cp <= 0xFF) cp = static_cast<unsigned char>(kLatin1Base[cp - 0xC0]);
-  if (cp >= 0x20 && cp <= 0x7E) return kAscii[cp - 0x20];
-  return kBox;
+  const int index = GlyphIndex(cp);
+  return index < 95 ? kAscii[index] : kBox;
 }
 
-const BuiltinTextPainter::GlyphMask& BuiltinTextPainter::Mask(char32_t cp, int fontSize) {
-  const std::uint8_t* rows = GlyphRows(cp);
-  auto [it, fresh] = masks_.try_emplace({fontSize, rows});
-  GlyphMask& mask = it->second;
-  if (!fresh) return mask;
+const BuiltinTextPainter::GlyphMask& BuiltinTextPainter::Mask(FontMasks& font, char32_t cp, int fontSize) {
+  const int index = GlyphIndex(cp);
+  GlyphMask& mask = font[static_cast<std::size_t>(index)];
+  if (mask.made) return mask;
+  mask.made = true;
+  const std::uint8_t* rows = index < 95 ? kAscii[index] : kBox;
   // The glyph fills columns 0..4 and rows 2..8 of its 6 × 10 block cell (a block is
   // fontSize / 10 pixels), sampled at pixel centres.
   const float block = static_cast<float>(fontSize) / 10.0f;
-  mask.width = std::max(1, static_cast<int>(std::ceil(block * 6.0f)));
-  mask.height = std::max(1, static_cast<int>(std::ceil(block * 10.0f)));
-  mask.alpha.assign(static_cast<std::size_t>(mask.width * mask.height), 0);
-  for (int y = 0; y < mask.height; ++y) {
+  const int width = std::max(1, static_cast<int>(std::ceil(block * 6.0f)));
+  const int height = std::max(1, static_cast<int>(std::ceil(block * 10.0f)));
+  std::vector<std::uint8_t> cell(static_cast<std::size_t>(width * height), 0);
+  int left = width, right = 0, top = height, bottom = 0;
+  for (int y = 0; y < height; ++y) {
     const int row = static_cast<int>((static_cast<float>(y) + 0.5f) / block) - 2;
     if (row < 0 || row >= 7) continue;
-    for (int x = 0; x < mask.width; ++x) {
+    for (int x = 0; x < width; ++x) {
       const int column = static_cast<int>((static_cast<float>(x) + 0.5f) / block);
-      if (column < 5 && (rows[row] & (0x10 >> column)) != 0) mask.alpha[static_cast<std::size_t>(y * mask.width + x)] = 255;
+      if (column < 5 && (rows[row] & (0x10 >> column)) != 0) {
+        cell[static_cast<std::size_t>(y * width + x)] = 255;
+        left = std::min(left, x), right = std::max(right, x + 1), top = std::min(top, y), bottom = std::max(bottom, y + 1);
+      }
     }
+  }
+  // Only the inked rectangle is kept: the rest of the cell covers nothing.
+  if (right <= left) return mask;
+  mask.left = left, mask.top = top, mask.width = right - left, mask.height = bottom - top;
+  mask.alpha.resize(static_cast<std::size_t>(mask.width * mask.height));
+  for (int y = 0; y < mask.height; ++y) {
+    std::copy_n(cell.begin() + (top + y) * width + left, mask.width, mask.alpha.begin() + y * mask.width);
   }
   return mask;
 }
 
+std::optional<std::pair<int, int>> TextPainter::InkRows(const DrawCommand2D&) const { return std::nullopt; }
+
+std::optional<std::pair<int, int>> BuiltinTextPainter::InkRows(const DrawCommand2D& command) const {
+  if (!std::isfinite(command.rect.y)) return std::nullopt;
+  // Line k starts at rect.y + k × line height (rounded to a row); its glyphs are one font
+  // size high, rounded up. Rows of slack cover the rounding and the summed line tops.
+  const int fontSize = std::clamp(command.fontSize, 1, 512);
+  const double breaks = static_cast<double>(std::count(command.text.begin(), command.text.end(), '\n'));
+  const double top = command.rect.y;
+  const double lastTop = top + breaks * FixedAdvanceTextMeasurer().LineHeight(fontSize);
+  const double slack = 2.0 + breaks / 64.0;
+  const auto row = [](double y) { return static_cast<int>(std::clamp(y, -1e9, 1e9)); };
+  return std::pair{row(std::floor(top - slack)), row(std::ceil(lastTop + slack)) + fontSize + 2};
+}
+
+namespace {
+
+// std::lround for the positions of glyphs: the same result, without a library call for the
+// usual ones.
+int RoundToInt(float value) {
+  if (!(std::abs(value) < 1e9f)) return static_cast<int>(std::lround(value));
+  int whole = static_cast<int>(value);  // towards zero
+  const float fraction = value - static_cast<float>(whole);  // exact
+  if (fraction >= 0.5f) ++whole;
+  if (fraction <= -0.5f) --whole;
+  return whole;
+}
+
+}  // namespace
+
 void BuiltinTextPainter::DrawText(Painter2D& painter, const DrawCommand2D& command) {
   const int fontSize = std::clamp(command.fontSize, 1, 512);
+  FontMasks& font = masks_[fontSize];
   const FixedAdvanceTextMeasurer measure;
   const float advance = static_cast<float>(fontSize) * 0.6f;
   const float lineHeight = measure.LineHeight(fontSize);
+  const Rgba8 color = Rgba8::From(command.color);
+  if (color.a == 0) return;
   std::string_view text = command.text;
   float top = command.rect.y;
   while (true) {
     const std::size_t end = text.find('\n');
     const std::string_view line = text.substr(0, end);
-    const std::vector<char32_t> codePoints = DecodeUtf8(line);
-    const float width = static_cast<float>(codePoints.size()) * advance;
+    DecodeUtf8(line, codePoints_);
+    const float width = static_cast<float>(codePoints_.size()) * advance;
     float left = command.rect.x;
     if (command.alignment == TextAlignment::Center) left += (command.rect.width - width) * 0.5f;
     if (command.alignment == TextAlignment::Right) left += command.rect.width - width;
-    for (std::size_t i = 0; i < codePoints.size(); ++i) {
-      if (codePoints[i] == U' ') continue;
-      const GlyphMask& mask = Mask(codePoints[i], fontSize);
+    const int row = RoundToInt(top);
+    for (std::size_t i = 0; i < codePoints_.size(); ++i) {
+      if (codePoints_[i] == U' ') continue;
+      const GlyphMask& mask = Mask(font, codePoints_[i], fontSize);
+      if (mask.width == 0) continue;
       const float x = left + static_cast<float>(i) * advance;
-      painter.FillMask(mask.alpha.data(), mask.width, mask.height, static_cast<int>(std::lround(x)),
-                       static_cast<int>(std::lround(top)), command.color);
+      painter.FillMaskRgba8(mask.alpha.data(), mask.width, mask.height, RoundToInt(x) + mask.left, row + mask.top, color);
     }
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);
