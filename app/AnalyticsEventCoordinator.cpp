@@ -47,6 +47,12 @@ void AnalyticsEventCoordinator::Reflect(engine::TypeBuilder<AnalyticsEventCoordi
 void AnalyticsEventCoordinator::OnCreate() { BeginListeningToStartingEvent(); }
 
 void AnalyticsEventCoordinator::BeginListeningToStartingEvent() {
+  // The battle's announcement is heard from the start: a battle whose set-up is the first to
+  // read the account announces itself before the account is loaded, and its reward would
+  // otherwise go unreported.
+  if (NotificationCenter* center = NotificationCenter::DefaultCenter()) {
+    center->AddSubscriber(this, GameplayController::LoadedNotificationName, GameplayDidLoadMethod);
+  }
   PlayerAccountController* accounts = PlayerAccountController::SharedController();
   if (accounts == nullptr) return;
   // Created after the account was read (a tool, a test), it begins at once.
@@ -63,7 +69,6 @@ void AnalyticsEventCoordinator::BeginListeningToCoordinatedEvents(PlayerAccountC
   account = controller.SharedAccount();
   SendFirstAnalyticsIfNeeded();
   if (NotificationCenter* center = NotificationCenter::DefaultCenter()) {
-    center->AddSubscriber(this, GameplayController::LoadedNotificationName, GameplayDidLoadMethod);
     center->AddSubscriber(this, MultiplayerRewardObtainedName, MultiplayerRewardMethod);
     center->AddSubscriber(this, ArchiveBlockUnlockName, ValorBlockUnlockMethod);
     center->AddSubscriber(this, BlockSelectionBlockUnlockName, ValorBlockUnlockMethod);
