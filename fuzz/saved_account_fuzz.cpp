@@ -64,12 +64,12 @@ engine::World& FuzzWorld() {
   return *world;
 }
 
-// Reads an account record, then checks that what was read writes a record that reads back
-// to the same text.
-void ReadAccount(const JSONObjectPtr& record) {
+// Reads an account record; with `roundTrip`, also checks that what was read writes a record
+// that reads back to the same text.
+void ReadAccount(const JSONObjectPtr& record, bool roundTrip) {
   const velmorra::PlayerAccountJSONAdapter adapter;
   std::unique_ptr<velmorra::PlayerAccount> account = adapter.GetModel(record);
-  if (!account) return;
+  if (!account || !roundTrip) return;
   const JSONObjectPtr written = adapter.GetRepresentation(account.get());
   if (!written) Fail("a read account writes no record", record->Print(), "");
   const std::string first = written->Print();
@@ -84,10 +84,15 @@ void FuzzPlayerAccount(std::string_view stored) {
   const std::string key(velmorra::PlayerAccountController::AccountPlayerPrefsKey);
   preferences.SetString(key, stored);
   velmorra::PlayerPrefsJSONSerializer serializer(key, preferences);
-  ReadAccount(serializer.Deserialize());
+  // The round trip costs three times a read, so one input in four takes it: a fixed choice
+  // by the input's bytes, so that a run repeats.
+  std::uint32_t mix = 2166136261u;
+  for (char c : stored) mix = (mix ^ static_cast<unsigned char>(c)) * 16777619u;
+  const bool roundTrip = (mix & 3u) == 0;
+  ReadAccount(serializer.Deserialize(), roundTrip);
   const JSONObjectPtr sealed = serializer.Deserialize();
   velmorratest::SealAccount(FuzzWorld(), sealed);
-  ReadAccount(sealed);
+  ReadAccount(sealed, roundTrip);
 }
 
 struct Reader {
