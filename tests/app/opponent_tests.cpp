@@ -283,5 +283,29 @@ TEST_F(RandomSetUp, FromTheTopTheLastPickIsServedFirst) {
   EXPECT_EQ(archive->GetBlockEntry(barracks)->Masteries().size(), 0u);
 }
 
+TEST_F(RandomSetUp, TooFewBlockKindsGiveALowerTurretInsteadOfAFault) {
+  // An opponent holding two kinds: two floors are drawn and the step stops.
+  MatchConfig* copy = world->Instantiate(*match);
+  ASSERT_NE(copy, nullptr);
+  auto* thinFloors = copy->GetSceneObject().GetComponentsInChildren<RandomFloorsGenerator>(true).front();
+  auto* thinBuilder = dynamic_cast<AlternateAutoTurretBuilder*>(copy->BuilderCoordinator()->OrderedBuilders()[1].Get());
+  PlayerController* opponent = copy->OpponentPlayer();
+  ASSERT_NE(opponent, nullptr);
+  auto thin = std::make_shared<PlayerAccount>();
+  for (const char* id : {"barracks", "farm"}) thin->Archive().GetBlockEntry(ArchiveController::SharedController()->GetBlockItem(id))->SetUnlocked(true);
+  opponent->SetPlayerAccount(thin.get());
+  thinFloors->OnMatchInstanceCreated(*copy);
+  EXPECT_EQ(thinBuilder->InteractiveBlockPrefabs().size(), 2u);
+}
+
+TEST_F(RandomSetUp, AMatchEndedWithoutALocalTurretIsALoss) {
+  engine::SceneObject* battle = world->CreateObject("Battle");
+  auto* controller = battle->AddComponent<GameplayController>();
+  std::vector<bool> outcomes;
+  match->MatchIsEnded.AddFunction(&outcomes, [&outcomes](MatchConfig&, bool won) { outcomes.push_back(won); });
+  match->GameplayMatchIsEnded(*controller, nullptr);
+  EXPECT_EQ(outcomes, std::vector<bool>{false});
+}
+
 }  // namespace
 }  // namespace velmorratest
