@@ -1,4 +1,4 @@
-#include "app/AspectRatio.h"
+#include "app/ScreenRatio.h"
 
 #include "engine/core/FieldCodecs.h"
 #include "engine/core/World.h"

@@ -2,7 +2,7 @@
 
 #include "tests/support/NamedCase.h"
 
-#include "app/AspectRatio.h"
+#include "app/ScreenRatio.h"
 
 #include "engine/core/World.h"
 #include "engine/render/Canvas2D.h"
