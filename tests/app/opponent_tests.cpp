@@ -94,12 +94,12 @@ TEST_P(ComputerDelays, ARequestIsSentOnceOnTheFirstFrameItsWaitReachesTheDelay) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Delays, ComputerDelays,
-                         ::testing::Values(DelayCase{"NoDelayFiresOnTheNextFrame", 0, 1, 1},
-                                           DelayCase{"OneFrame", 1.0f / 60.0f, 1, 1},
-                                           DelayCase{"AQuarterSecond", 0.25f, 1, 15},
-                                           DelayCase{"HalfASecond", 0.5f, 1, 30},
-                                           DelayCase{"HalfSpeedDoublesTheWait", 0.25f, 0.5f, 30},
-                                           DelayCase{"ThePauseMenuStretchesItAThousandTimes", 0.01f, 0.001f, 600}),
+                         ::testing::Values(DelayCase{{"NoDelayFiresOnTheNextFrame"}, 0, 1, 1},
+                                           DelayCase{{"OneFrame"}, 1.0f / 60.0f, 1, 1},
+                                           DelayCase{{"AQuarterSecond"}, 0.25f, 1, 15},
+                                           DelayCase{{"HalfASecond"}, 0.5f, 1, 30},
+                                           DelayCase{{"HalfSpeedDoublesTheWait"}, 0.25f, 0.5f, 30},
+                                           DelayCase{{"ThePauseMenuStretchesItAThousandTimes"}, 0.01f, 0.001f, 600}),
                          testsupport::CaseName());
 
 TEST(Computer, TwoCuesForOneBlockQueueTwoRequestsAndAGoneTargetIsDropped) {
@@ -155,8 +155,8 @@ TEST_P(ComputerReactions, OnlyTheReactionsTheTemplateTurnsOnAct) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, ComputerReactions,
-                         ::testing::Values(ReactionCase{"AllOn", true, true, true, true}, ReactionCase{"AllOff", false, false, false, false},
-                                           ReactionCase{"LevelUpsOnly", false, true, false, true}),
+                         ::testing::Values(ReactionCase{{"AllOn"}, true, true, true, true}, ReactionCase{{"AllOff"}, false, false, false, false},
+                                           ReactionCase{{"LevelUpsOnly"}, false, true, false, true}),
                          testsupport::CaseName());
 
 // --- the random set-up ----------------------------------------------------------------------------
@@ -252,14 +252,14 @@ TEST_P(RandomBudget, BuysTheDearestSigilsFirstAndMasteriesWithTheRest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Budgets, RandomBudget,
-                         ::testing::Values(BudgetCase{"Nothing", 0, false, {-1, -1, -1}, 0},
-                                           BudgetCase{"BelowTheCheapestSigil", 3, false, {-1, -1, -1}, 3},
-                                           BudgetCase{"OneLevelZero", 4, false, {0, -1, -1}, 0},
-                                           BudgetCase{"OneLevelOne", 8, false, {1, -1, -1}, 0},
-                                           BudgetCase{"LevelTwoAndThreeLeft", 15, false, {2, -1, -1}, 3},
-                                           BudgetCase{"LevelTwoThenOneThenThreeLeft", 23, false, {2, 1, -1}, 3},
-                                           BudgetCase{"ThreeLevelTwosAndFourLeft", 40, false, {2, 2, 2}, 4},
-                                           BudgetCase{"AuthoredSigilsCostNothing", 5, true, {0, 0, -1}, 5}),
+                         ::testing::Values(BudgetCase{{"Nothing"}, 0, false, {-1, -1, -1}, 0},
+                                           BudgetCase{{"BelowTheCheapestSigil"}, 3, false, {-1, -1, -1}, 3},
+                                           BudgetCase{{"OneLevelZero"}, 4, false, {0, -1, -1}, 0},
+                                           BudgetCase{{"OneLevelOne"}, 8, false, {1, -1, -1}, 0},
+                                           BudgetCase{{"LevelTwoAndThreeLeft"}, 15, false, {2, -1, -1}, 3},
+                                           BudgetCase{{"LevelTwoThenOneThenThreeLeft"}, 23, false, {2, 1, -1}, 3},
+                                           BudgetCase{{"ThreeLevelTwosAndFourLeft"}, 40, false, {2, 2, 2}, 4},
+                                           BudgetCase{{"AuthoredSigilsCostNothing"}, 5, true, {0, 0, -1}, 5}),
                          testsupport::CaseName());
 
 TEST_F(RandomSetUp, EachMasteryCostsTheCopiesOfItsBlock) {

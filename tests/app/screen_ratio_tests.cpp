@@ -20,9 +20,9 @@ struct RatioCase : testsupport::NamedCase {
   int width;  // for a widget 720 high
 };
 
-class AspectRatio : public ::testing::TestWithParam<RatioCase> {};
+class ScreenRatio : public ::testing::TestWithParam<RatioCase> {};
 
-TEST_P(AspectRatio, TheWidgetTakesTheScreensRatioUpToTheCeiling) {
+TEST_P(ScreenRatio, TheWidgetTakesTheScreensRatioUpToTheCeiling) {
   const RatioCase& c = GetParam();
   engine::World world({});
   engine::WorldScope scope(world);
@@ -40,12 +40,12 @@ TEST_P(AspectRatio, TheWidgetTakesTheScreensRatioUpToTheCeiling) {
   EXPECT_EQ(sprite->Width(), c.width);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, AspectRatio,
-                         ::testing::Values(RatioCase{"WideScreenIsCapped", 2400, 1080, true, 16, 9, 1280},
-                                           RatioCase{"FourThirdsFollowsTheScreen", 1024, 768, true, 16, 9, 960},
-                                           RatioCase{"WithoutACeilingTheScreenDecides", 2400, 1080, false, 0, 0, 1600},
-                                           RatioCase{"AZeroCeilingIsNoCeiling", 2400, 1080, true, 0, 9, 1600},
-                                           RatioCase{"ACeilingWiderThanTheScreen", 1280, 720, true, 21, 9, 1280}),
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenRatio,
+                         ::testing::Values(RatioCase{{"WideScreenIsCapped"}, 2400, 1080, true, 16, 9, 1280},
+                                           RatioCase{{"FourThirdsFollowsTheScreen"}, 1024, 768, true, 16, 9, 960},
+                                           RatioCase{{"WithoutACeilingTheScreenDecides"}, 2400, 1080, false, 0, 0, 1600},
+                                           RatioCase{{"AZeroCeilingIsNoCeiling"}, 2400, 1080, true, 0, 9, 1600},
+                                           RatioCase{{"ACeilingWiderThanTheScreen"}, 1280, 720, true, 21, 9, 1280}),
                          testsupport::CaseName());
 
 }  // namespace
