@@ -13,11 +13,21 @@
 #include "battle/model/Block.h"
 #include "battle/model/NeutralZone.h"
 #include "battle/model/Turret.h"
+#include "battle/modifiers/Modifier.h"
+#include "app/PlayerController.h"
+#include "progression/Archive.h"
+#include "progression/ArchiveController.h"
+#include "progression/ItemConfig.h"
+#include "progression/PlayerAccount.h"
+#include "progression/SigilSession.h"
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Resources.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
 
 namespace velmorratest {
 namespace {
@@ -132,6 +142,66 @@ TEST_F(TurretInput, TheHudStripOfItsOwnTurretSwitchesBetweenAbilitiesAndLevelUps
   EXPECT_FALSE(containers[static_cast<std::size_t>(local->Turret()->Index())]->ActiveSelf()) << "the abilities hide";
   local->SwitchResources(controller, mine);
   EXPECT_TRUE(containers[static_cast<std::size_t>(local->Turret()->Index())]->ActiveSelf()) << "and come back";
+}
+
+}  // namespace
+}  // namespace velmorratest
+
+namespace velmorratest {
+namespace {
+
+using namespace velmorra;
+
+/// The block of `kind` on the turret, or null.
+Block* BlockOfKind(Turret& turret, const std::string& kind) {
+  for (Block* block : turret.SortedBlocks()) {
+    if (block != nullptr && block->Name() == kind) return block;
+  }
+  return nullptr;
+}
+
+TEST_F(TurretInput, APlayersSigilsReachTheTurretAndMasteriesTheirBlocksKinds) {
+  ArchiveController* archives = ArchiveController::SharedController();
+  auto account = std::make_shared<PlayerAccount>();
+  Archive& archive = account->Archive();
+  Sigil* ember = archives->GetSigilItem("sigil_ember")->Sigil();
+  archive.GetSigilSession().AddInscribedSigil(ember, 1);  // slots 0 and 2 stay empty
+  BlockArchiveEntry* barracks = archive.GetBlockEntry(archives->GetBlockItem("barracks"));
+  BlockArchiveEntry* catapult = archive.GetBlockEntry(archives->GetBlockItem("catapult"));
+  for (BlockArchiveEntry* entry : {barracks, catapult}) {
+    entry->SetUnlocked(true);
+    entry->SetMasteryLevel(5);
+  }
+  barracks->AddMastery(archives->GetMasteryItem("mastery_might_sharpened_blades"));
+  catapult->AddMastery(archives->GetMasteryItem("mastery_bulwark_stone_walls"));
+  ASSERT_EQ(barracks->Masteries().size(), 1u);
+  ASSERT_EQ(catapult->Masteries().size(), 1u);
+
+  Turret* turret = local->Turret();
+  Block* barracksBlock = BlockOfKind(*turret, "Barracks");
+  Block* catapultBlock = BlockOfKind(*turret, "Catapult");
+  Block* farmBlock = BlockOfKind(*turret, "Farm");
+  ASSERT_TRUE(barracksBlock && catapultBlock && farmBlock);
+  const std::size_t turretModifiers = turret->LocalModifiers().size();
+  const std::size_t barracksContexts = barracksBlock->ModifierContexts().size();
+  const std::size_t catapultContexts = catapultBlock->ModifierContexts().size();
+  const std::size_t farmModifiers = farmBlock->LocalModifiers().size();
+
+  PlayerController player(account, turret);
+  player.SetupTurret();
+  auto holds = [](const std::vector<engine::Ref<Modifier>>& list, const Modifier* modifier) {
+    return std::any_of(list.begin(), list.end(), [modifier](const engine::Ref<Modifier>& m) { return m.Get() == modifier; });
+  };
+  EXPECT_EQ(turret->LocalModifiers().size(), turretModifiers + 1) << "one sigil, the empty slots skipped";
+  EXPECT_TRUE(holds(turret->LocalModifiers(), ember->Modifier()));
+  const Modifier* blades = archives->GetMasteryItem("mastery_might_sharpened_blades")->Mastery()->Modifiers().front().Get();
+  const Modifier* walls = archives->GetMasteryItem("mastery_bulwark_stone_walls")->Mastery()->Modifiers().front().Get();
+  EXPECT_TRUE(holds(barracksBlock->LocalModifiers(), blades)) << "for its units";
+  // The sigil runs on every block of the turret; a mastery for the units does not run on its block.
+  EXPECT_EQ(barracksBlock->ModifierContexts().size(), barracksContexts + 1);
+  EXPECT_TRUE(holds(catapultBlock->LocalModifiers(), walls));
+  EXPECT_EQ(catapultBlock->ModifierContexts().size(), catapultContexts + 2) << "a mastery that affects the block runs on it";
+  EXPECT_EQ(farmBlock->LocalModifiers().size(), farmModifiers) << "no entry, no mastery";
 }
 
 }  // namespace
