@@ -2,7 +2,6 @@
 
 #include "battle/model/CombatActor.h"
 #include "battle/model/CombatStat.h"
-#include "battle/model/CombatStatUtils.h"
 #include "foundation/LinearAttribute.h"
 
 #include "engine/core/FieldCodecs.h"

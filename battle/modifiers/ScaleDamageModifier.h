@@ -6,7 +6,6 @@
 
 namespace velmorra {
 
-
 /// A factor on the target's outgoing hits.
 class ScaleDamageModifier : public Modifier {
  public:
