@@ -67,6 +67,7 @@ class ActorStatProgressionCollection;
 // battle/gameplay (gold economy)
 class CombatGoldConfig;
 class CombatGoldGenerator;
+class MatchDurationTimer;
 
 // battle/build
 class Builder;
@@ -89,6 +90,14 @@ class AbilityActivationModifier;
 class AbilityActivationModifierContext;
 class DamageOverTimeModifier;
 class DamageOverTimeModifierContext;
+class CombatStatsModifierContext;
+class TimedCombatStatsModifierContext;
+class ShieldModifierContext;
+class GoldRewardModifierContext;
+class LevelUpCostModifierContext;
+class LifestealModifierContext;
+class ToughnessBasedDamageModifierContext;
+class ToughnessBonusModifierContext;
 
 // battle/abilities
 class Ability;

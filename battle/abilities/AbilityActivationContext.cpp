@@ -9,10 +9,6 @@
 
 namespace velmorra {
 
-void AbilityActivationContext::SetAbility(Ability* ability) { ability_ = ability; }
-
-void AbilityActivationContext::SetOwner(Actor* owner) { owner_ = owner; }
-
 std::shared_ptr<AbilityEffectContext> AbilityActivationContext::GetEffectContext(const AbilityEffect* effect) const {
   if (effect == nullptr) return nullptr;
   for (const auto& [key, context] : effectContexts_) {

@@ -8,6 +8,7 @@
 /// (a created unit's dismissal, a modifier's end) holds its activation until then.
 
 #include "battle/abilities/AbilityEffect.h"
+#include "battle/abilities/AbilityRunContext.h"
 #include "foundation/Event.h"
 #include "engine/core/Object.h"
 
@@ -22,24 +23,10 @@ class AbilityEffectContext;
 class Actor;
 
 /// One running activation.
-class AbilityActivationContext : public std::enable_shared_from_this<AbilityActivationContext> {
+class AbilityActivationContext : public AbilityRunContext<AbilityActivationContext> {
  public:
   /// The running effects in the order they started (insertion order is the walk order).
   using EffectContextList = std::vector<std::pair<engine::Ref<AbilityEffect>, std::shared_ptr<AbilityEffectContext>>>;
-
-  AbilityActivationContext() = default;
-  virtual ~AbilityActivationContext() = default;
-  AbilityActivationContext(const AbilityActivationContext&) = delete;
-  AbilityActivationContext& operator=(const AbilityActivationContext&) = delete;
-
-  /// The activated ability (null once destroyed).
-  Ability* GetAbility() const { return ability_.Get(); }
-  /// Sets the activated ability.
-  void SetAbility(Ability* ability);
-  /// The activating actor (null once destroyed).
-  Actor* Owner() const { return owner_.Get(); }
-  /// Sets the activating actor.
-  void SetOwner(Actor* owner);
 
   /// The running effects with their contexts.
   const EffectContextList& EffectContexts() const { return effectContexts_; }
@@ -82,8 +69,6 @@ class AbilityActivationContext : public std::enable_shared_from_this<AbilityActi
   bool IsTopLevel(const AbilityEffect* effect) const;
   bool AllTopLevelEffectsCompleted() const;
 
-  engine::Ref<Ability> ability_;
-  engine::Ref<Actor> owner_;
   EffectContextList effectContexts_;
   std::vector<engine::Ref<AbilityEffect>> completedEffects_;
   bool completed_ = false;

@@ -9,10 +9,6 @@
 
 namespace velmorra {
 
-void AbilityCooldownContext::SetAbility(Ability* ability) { ability_ = ability; }
-
-void AbilityCooldownContext::SetOwner(Actor* owner) { owner_ = owner; }
-
 float AbilityCooldownContext::Cooldown() {
   if (!cooldownComputed_) {
     cooldown_ = CalculateCooldown();

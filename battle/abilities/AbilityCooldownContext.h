@@ -5,6 +5,7 @@
 /// Create it with std::make_shared: the context keeps itself alive while it notifies, since
 /// its owning actor removes it from inside those notifications.
 
+#include "battle/abilities/AbilityRunContext.h"
 #include "foundation/Event.h"
 #include "engine/core/Object.h"
 
@@ -16,22 +17,10 @@ class Ability;
 class Actor;
 
 /// One cooldown; owned by the actor that cools down (see Actor::AddAbilityCooldownContext).
-class AbilityCooldownContext : public std::enable_shared_from_this<AbilityCooldownContext> {
+class AbilityCooldownContext : public AbilityRunContext<AbilityCooldownContext> {
  public:
   /// Elapsed 0, length not yet computed, not cancelled.
   AbilityCooldownContext() = default;
-  virtual ~AbilityCooldownContext() = default;
-  AbilityCooldownContext(const AbilityCooldownContext&) = delete;
-  AbilityCooldownContext& operator=(const AbilityCooldownContext&) = delete;
-
-  /// The ability that cools down, or null.
-  Ability* GetAbility() const { return ability_.Get(); }
-  /// Sets the ability that cools down.
-  void SetAbility(Ability* ability);
-  /// The actor it cools down on, or null.
-  Actor* Owner() const { return owner_.Get(); }
-  /// Sets the actor it cools down on.
-  void SetOwner(Actor* owner);
 
   /// Seconds cooled so far.
   float CooldownElapsed() const { return cooldownElapsed_; }
@@ -63,8 +52,6 @@ class AbilityCooldownContext : public std::enable_shared_from_this<AbilityCooldo
   float CalculateCooldown() const;
   float FrameDelta() const;
 
-  engine::Ref<Ability> ability_;
-  engine::Ref<Actor> owner_;
   float cooldownElapsed_ = 0;
   float cooldown_ = 0;
   bool cooldownComputed_ = false;

@@ -21,33 +21,17 @@ void CombatGoldGenerator::Reflect(engine::TypeBuilder<CombatGoldGenerator>& type
 velmorra::Team* CombatGoldGenerator::Team() const { return team.Get(); }
 
 void CombatGoldGenerator::SetTeam(velmorra::Team* value) {
-  const bool listening = static_cast<bool>(listenedTeam);
-  EndListeningToTeam();
   team = value;
-  if (listening) BeginListeningToTeam();
+  subscription.Follow(*this, value);
 }
 
 CombatGoldConfig* CombatGoldGenerator::Config() const { return config.Get(); }
 
 void CombatGoldGenerator::SetConfig(CombatGoldConfig* value) { config = value; }
 
-void CombatGoldGenerator::OnCreate() { BeginListeningToTeam(); }
+void CombatGoldGenerator::OnCreate() { subscription.Start(*this, Team()); }
 
-void CombatGoldGenerator::OnDestroy() { EndListeningToTeam(); }
-
-void CombatGoldGenerator::BeginListeningToTeam() {
-  velmorra::Team* current = Team();
-  if (current == nullptr) return;
-  current->TurretActorDefeatedTarget.Add(this, &CombatGoldGenerator::TeamTurretActorDefeatedTarget);
-  listenedTeam = current;
-}
-
-void CombatGoldGenerator::EndListeningToTeam() {
-  if (velmorra::Team* listened = listenedTeam.Get()) {
-    listened->TurretActorDefeatedTarget.Remove(this, &CombatGoldGenerator::TeamTurretActorDefeatedTarget);
-  }
-  listenedTeam.Reset();
-}
+void CombatGoldGenerator::OnDestroy() { subscription.Stop(*this); }
 
 int CombatGoldGenerator::GetGoldReward(velmorra::Team* /*team*/, Turret* /*turret*/, CombatActor* actor, CombatActor* target) const {
   CombatGoldConfig* rule = Config();

@@ -3,6 +3,7 @@
 /// config's reward to the gold of the turret whose unit made the kill.
 
 #include "battle/fwd.h"
+#include "battle/gameplay/TeamEventSubscription.h"
 
 #include "engine/core/Component.h"
 
@@ -18,7 +19,8 @@ class CombatGoldGenerator : public engine::Component {
  public:
   /// The team whose kills pay, or null (then nothing is listened to).
   velmorra::Team* Team() const;
-  /// Configures the team; a created generator moves its subscription to the new team.
+  /// Configures the team; a created generator listens to the new team at once, one not yet
+  /// created from its creation on.
   void SetTeam(velmorra::Team* value);
   /// The reward rule, or null (then nothing is paid).
   CombatGoldConfig* Config() const;
@@ -39,12 +41,11 @@ class CombatGoldGenerator : public engine::Component {
 
  private:
   void TeamTurretActorDefeatedTarget(velmorra::Team& team, Turret& turret, CombatActor& actor, CombatActor& target);
-  void BeginListeningToTeam();
-  void EndListeningToTeam();
 
   engine::Ref<velmorra::Team> team;
   engine::Ref<CombatGoldConfig> config;
-  engine::Ref<velmorra::Team> listenedTeam;
+  TeamEventSubscription<CombatGoldGenerator, &velmorra::Team::TurretActorDefeatedTarget, &CombatGoldGenerator::TeamTurretActorDefeatedTarget>
+      subscription;
 };
 
 }  // namespace velmorra

@@ -66,7 +66,7 @@ class GameplayController : public GameplayControllerBase {
   /// Sets the local turret position.
   void SetLocalPlayerTurretIndex(int value) { localPlayerTurretIndex = value; }
   /// The match clock (scene data).
-  velmorra::MatchDurationTimer* MatchDurationTimer() const;
+  velmorra::MatchDurationTimer* MatchDurationTimer() const override;
   /// Configures the clock (scenes built in code).
   void SetMatchDurationTimer(velmorra::MatchDurationTimer* value);
   /// Object name of the block kind whose units pick up collectibles.

@@ -20,27 +20,14 @@ velmorra::Team* ValorPointsGenerator::Team() const { return team.Get(); }
 ValorPointsConfig* ValorPointsGenerator::Config() const { return config.Get(); }
 
 void ValorPointsGenerator::Configure(velmorra::Team* newTeam, ValorPointsConfig* newConfig) {
-  EndListening();
   team = newTeam;
   config = newConfig;
-  BeginListening();
+  subscription.Follow(*this, newTeam);
 }
 
-void ValorPointsGenerator::OnCreate() { BeginListening(); }
+void ValorPointsGenerator::OnCreate() { subscription.Start(*this, team.Get()); }
 
-void ValorPointsGenerator::OnDestroy() { EndListening(); }
-
-void ValorPointsGenerator::BeginListening() {
-  velmorra::Team* current = team.Get();
-  if (current == nullptr) return;
-  current->TurretGameplayEnded.Add(this, &ValorPointsGenerator::TeamTurretGameplayEnded);
-  listenedTeam = current;
-}
-
-void ValorPointsGenerator::EndListening() {
-  if (velmorra::Team* listened = listenedTeam.Get()) listened->TurretGameplayEnded.Remove(this, &ValorPointsGenerator::TeamTurretGameplayEnded);
-  listenedTeam.Reset();
-}
+void ValorPointsGenerator::OnDestroy() { subscription.Stop(*this); }
 
 int ValorPointsGenerator::GetValorPointsReward(velmorra::Team* rewardedTeam, GameplayController* gameplayController, Turret* turret) const {
   const ValorPointsConfig* rule = config.Get();

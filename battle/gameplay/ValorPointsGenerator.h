@@ -2,6 +2,7 @@
 /// Computes the valor reward of a team's turrets as their gameplay ends, into `Turret.Reward`.
 
 #include "battle/fwd.h"
+#include "battle/gameplay/TeamEventSubscription.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -25,7 +26,8 @@ class ValorPointsGenerator : public engine::Component {
   velmorra::Team* Team() const;
   /// The reward rule.
   ValorPointsConfig* Config() const;
-  /// Configures team and rule (templates built in code); moves the subscription to the new team.
+  /// Configures team and rule (templates built in code); a created generator listens to the
+  /// new team at once, one not yet created from its creation on.
   void Configure(velmorra::Team* team, ValorPointsConfig* config);
 
   /// 0 without a config, else the config's reward.
@@ -41,13 +43,12 @@ class ValorPointsGenerator : public engine::Component {
   void OnDestroy() override;
 
  private:
-  void BeginListening();
-  void EndListening();
   void TeamTurretGameplayEnded(velmorra::Team& team, GameplayControllerBase& controller, Turret& turret);
 
   engine::Ref<velmorra::Team> team;
   engine::Ref<ValorPointsConfig> config;
-  engine::Ref<velmorra::Team> listenedTeam;
+  TeamEventSubscription<ValorPointsGenerator, &velmorra::Team::TurretGameplayEnded, &ValorPointsGenerator::TeamTurretGameplayEnded>
+      subscription;
 };
 
 }  // namespace velmorra

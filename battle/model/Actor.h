@@ -40,9 +40,12 @@ class Actor : public engine::Component {
 
   /// No zone, no coordinator, level 0.
   Actor();
+
+ protected:
   /// Only the scene destroys actors.
   ~Actor() override;
 
+ public:
   // --- data -----------------------------------------------------------------------------------
   /// What the actor is for targeting; set in the template.
   const std::vector<Trait>& Traits() const { return traits; }

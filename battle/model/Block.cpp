@@ -73,11 +73,6 @@ void Block::Accept(IFoundationVisitor* visitor) {
 
 engine::SceneObject* Block::SceneObject() const { return &GetSceneObject(); }
 
-engine::Transform* Block::GraveyardContainerTransform() const {
-  ICombatZone* current = Zone();
-  return current != nullptr ? current->GraveyardContainerTransform() : nullptr;
-}
-
 void Block::ApplyModifier(velmorra::Modifier* modifier, Actor* actor) {
   if (modifier == nullptr || actor == nullptr) return;
   std::shared_ptr<ModifierContext> context = modifier->CreateContext();
@@ -137,27 +132,12 @@ OptionalCombatActorList Block::GetAlliedTargets() {
   return current != nullptr ? current->GetAlliedTargets() : std::nullopt;
 }
 
-OptionalCombatActorList Block::GetOpposingTargets() {
-  ICombatZone* current = Zone();
-  return current != nullptr ? current->GetOpposingTargets() : std::nullopt;
-}
-
-OptionalCombatActorList Block::GetNeutralTargets() {
-  ICombatZone* current = Zone();
-  return current != nullptr ? current->GetNeutralTargets() : std::nullopt;
-}
-
 CombatActorList Block::GetCombatActors() {
   CombatActorList list;
   for (const engine::Ref<Actor>& held : actors) {
     if (auto* combatActor = dynamic_cast<CombatActor*>(held.Get())) list.push_back(combatActor);
   }
   return list;
-}
-
-SharedActorList Block::GetNeutralActors() {
-  ICombatZone* current = Zone();
-  return current != nullptr ? current->GetNeutralActors() : nullptr;
 }
 
 CombatActor* Block::SelfCombatActor() { return this; }

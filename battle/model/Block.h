@@ -4,12 +4,12 @@
 /// kill credit.
 
 #include "battle/model/CombatActor.h"
-#include "battle/model/ICombatZone.h"
+#include "battle/model/ForwardingCombatZone.h"
 
 namespace velmorra {
 
 /// A block; base blocks decide the end of the battle.
-class Block : public CombatActor, public ICombatZone {
+class Block : public CombatActor, public ForwardingCombatZone<ICombatZone> {
  public:
   /// The object template this block was instantiated from; set by the builder.
   Block* Prefab() const { return prefab.Get(); }
@@ -49,8 +49,6 @@ class Block : public CombatActor, public ICombatZone {
   // --- zone -----------------------------------------------------------------------------------
   /// The block's own scene object.
   engine::SceneObject* SceneObject() const override;
-  /// The turret's graveyard (its team's); null without a zone.
-  engine::Transform* GraveyardContainerTransform() const override;
   /// Applies the turret's and the block's local modifiers, holds the actor, raises ActorAdded
   /// and begins the actor's gameplay.
   void AddActor(Actor* actor) override;
@@ -60,14 +58,8 @@ class Block : public CombatActor, public ICombatZone {
   CombatActor* GetAutoTarget(CombatActor* source) override;
   /// The turret's answer; no list without a zone.
   OptionalCombatActorList GetAlliedTargets() override;
-  /// The turret's answer; no list without a zone.
-  OptionalCombatActorList GetOpposingTargets() override;
-  /// The turret's answer; no list without a zone.
-  OptionalCombatActorList GetNeutralTargets() override;
   /// The held combat actors in join order (not the block itself).
   CombatActorList GetCombatActors() override;
-  /// The turret's answer; null without a zone.
-  SharedActorList GetNeutralActors() override;
   /// The block.
   CombatActor* SelfCombatActor() override;
 
@@ -95,6 +87,10 @@ class Block : public CombatActor, public ICombatZone {
 
   /// Registers the serialized fields ("isBaseBlock", "localModifiers").
   static void Reflect(engine::TypeBuilder<Block>& type);
+
+ protected:
+  /// The block's zone (its turret): it answers the graveyard, opposing and neutral questions.
+  ICombatZone* ZoneAbove() const override { return Zone(); }
 
  private:
   void BeginActorGameplay(Actor* actor);

@@ -1,6 +1,7 @@
 #include "battle/model/CombatStatUtils.h"
 
 #include "battle/model/CombatStat.h"
+#include "foundation/LinearAttribute.h"
 
 namespace velmorra {
 
@@ -13,6 +14,14 @@ void CombatStatUtils::SetupAttribute(FloatLinearAttribute* attribute, Actor* act
 void CombatStatUtils::SetupAttribute(FloatLinearAttribute* attribute, Actor* actor, CombatStat* stat) {
   if (attribute == nullptr || actor == nullptr || stat == nullptr) return;
   stat->Apply(actor, attribute);
+}
+
+float CombatStatUtils::OwnerAndTargetValue(float baseValue, Actor* owner, const std::vector<engine::Ref<CombatStat>>& ownerStats,
+                                           Actor* target, const std::vector<engine::Ref<CombatStat>>& targetStats) {
+  FloatLinearAttribute attribute(baseValue);
+  SetupAttribute(&attribute, owner, &ownerStats);
+  SetupAttribute(&attribute, target, &targetStats);
+  return attribute.CompositeValue();
 }
 
 }  // namespace velmorra

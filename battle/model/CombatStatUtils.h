@@ -20,6 +20,10 @@ class CombatStatUtils {
   static void SetupAttribute(FloatLinearAttribute* attribute, Actor* actor, const std::vector<engine::Ref<CombatStat>>* stats);
   /// `stat.Apply(actor, attribute)`; nothing when any argument is missing.
   static void SetupAttribute(FloatLinearAttribute* attribute, Actor* actor, CombatStat* stat);
+  /// `baseValue` folded with the owner's list of stats, then with the target's: the
+  /// composite value of an attribute set up for both in that order.
+  static float OwnerAndTargetValue(float baseValue, Actor* owner, const std::vector<engine::Ref<CombatStat>>& ownerStats,
+                                   Actor* target, const std::vector<engine::Ref<CombatStat>>& targetStats);
 };
 
 }  // namespace velmorra

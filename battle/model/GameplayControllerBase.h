@@ -1,6 +1,6 @@
 #pragma once
-/// What the battle model asks of the battle's controller: the activation coordinator and the
-/// target queries that cross teams and neutral zones. The battle's `GameplayController`
+/// What the battle model asks of the battle's controller: the activation coordinator, the
+/// match clock and the target queries that cross teams and neutral zones. The battle's `GameplayController`
 /// implements it; tests use a small stand-in.
 
 #include "battle/fwd.h"
@@ -15,6 +15,8 @@ class GameplayControllerBase : public engine::Component {
  public:
   /// The battle's single activation coordinator, or null before it exists.
   virtual velmorra::AbilityActivationCoordinator* AbilityActivationCoordinator() const = 0;
+  /// The battle's match clock, or null; the base keeps none.
+  virtual velmorra::MatchDurationTimer* MatchDurationTimer() const { return nullptr; }
   /// The front line that an attacker of `team` at turret position `turretIndex` on floor
   /// `floorIndex` aims at: the opposing team's `GetFrontLineActor`.
   virtual CombatActor* GetAutoTarget(Team& team, int turretIndex, int floorIndex) = 0;

@@ -54,12 +54,6 @@ engine::Transform* NeutralZone::GraveyardContainerTransform() const {
   return graveyard != nullptr ? &graveyard->GetTransform() : nullptr;
 }
 
-Turret* NeutralZone::ContainerTurret() const { return nullptr; }
-
-velmorra::Team* NeutralZone::Team() const { return nullptr; }
-
-GameplayControllerBase* NeutralZone::GameplayController() const { return nullptr; }
-
 void NeutralZone::AddActor(Actor* actor) {
   if (actor == nullptr) return;
   actors->emplace_back(actor);
@@ -80,12 +74,6 @@ void NeutralZone::RemoveActor(Actor* actor) {
   EventUtilities::Notify(ActorRemoved, *this, *actor);
 }
 
-CombatActor* NeutralZone::GetAutoTarget(CombatActor* /*source*/) { return nullptr; }
-
-OptionalCombatActorList NeutralZone::GetAlliedTargets() { return std::nullopt; }
-
-OptionalCombatActorList NeutralZone::GetOpposingTargets() { return std::nullopt; }
-
 OptionalCombatActorList NeutralZone::GetNeutralTargets() { return GetCombatActors(); }
 
 CombatActorList NeutralZone::GetCombatActors() {
@@ -97,9 +85,5 @@ CombatActorList NeutralZone::GetCombatActors() {
 }
 
 SharedActorList NeutralZone::GetNeutralActors() { return actors; }
-
-int NeutralZone::FloorIndex() const { return 0; }
-
-CombatActor* NeutralZone::SelfCombatActor() { return nullptr; }
 
 }  // namespace velmorra

@@ -37,32 +37,18 @@ class NeutralZone : public engine::Component, public ICombatZone {
   engine::SceneObject* SceneObject() const override;
   /// Where removed actors go; null when not configured.
   engine::Transform* GraveyardContainerTransform() const override;
-  /// Null.
-  Turret* ContainerTurret() const override;
-  /// Null.
-  velmorra::Team* Team() const override;
-  /// Null: actors of a neutral zone have no controller through their zone.
-  GameplayControllerBase* GameplayController() const override;
   /// Holds the actor, begins it while the battle runs, then raises ActorAdded.
   void AddActor(Actor* actor) override;
   /// Ends a held actor, re-parents it to the graveyard and lets it go.
   void RemoveActor(Actor* actor) override;
-  /// Null.
-  CombatActor* GetAutoTarget(CombatActor* source) override;
-  /// No list.
-  OptionalCombatActorList GetAlliedTargets() override;
-  /// No list.
-  OptionalCombatActorList GetOpposingTargets() override;
-  /// GetCombatActors().
+  /// GetCombatActors(). Every other question (turret, team, controller, auto target, allied
+  /// and opposing targets, floor, self) has the zone's "none" answer: actors of a neutral
+  /// zone belong to no side and have no controller through their zone.
   OptionalCombatActorList GetNeutralTargets() override;
   /// The held combat actors, in order.
   CombatActorList GetCombatActors() override;
   /// The live Actors list itself.
   SharedActorList GetNeutralActors() override;
-  /// 0.
-  int FloorIndex() const override;
-  /// Null.
-  CombatActor* SelfCombatActor() override;
 
   /// Registers the serialized fields ("graveyardContainerTransform").
   static void Reflect(engine::TypeBuilder<NeutralZone>& type);

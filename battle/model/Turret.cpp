@@ -150,11 +150,6 @@ void Turret::AbilityActivationFinished(AbilityActivationContext& context) {
 
 engine::SceneObject* Turret::SceneObject() const { return &GetSceneObject(); }
 
-engine::Transform* Turret::GraveyardContainerTransform() const {
-  velmorra::Team* current = Team();
-  return current != nullptr ? current->GraveyardContainerTransform() : nullptr;
-}
-
 Turret* Turret::ContainerTurret() const { return const_cast<Turret*>(this); }
 
 void Turret::AddActor(Actor* /*actor*/) {}
@@ -180,16 +175,6 @@ CombatActor* Turret::GetAutoTarget(CombatActor* source) {
 
 OptionalCombatActorList Turret::GetAlliedTargets() { return GetCombatActors(); }
 
-OptionalCombatActorList Turret::GetOpposingTargets() {
-  velmorra::Team* current = Team();
-  return current != nullptr ? current->GetOpposingTargets() : std::nullopt;
-}
-
-OptionalCombatActorList Turret::GetNeutralTargets() {
-  velmorra::Team* current = Team();
-  return current != nullptr ? current->GetNeutralTargets() : std::nullopt;
-}
-
 CombatActorList Turret::GetCombatActors() {
   CombatActorList list;
   for (const auto& [floor, ref] : blocks) {
@@ -199,11 +184,6 @@ CombatActorList Turret::GetCombatActors() {
     for (CombatActor* actor : block->GetCombatActors()) list.push_back(actor);
   }
   return list;
-}
-
-SharedActorList Turret::GetNeutralActors() {
-  velmorra::Team* current = Team();
-  return current != nullptr ? current->GetNeutralActors() : nullptr;
 }
 
 CombatActor* Turret::SelfCombatActor() { return nullptr; }

@@ -4,7 +4,7 @@
 /// reward. It is the zone of its blocks and is beaten when only base blocks are in combat.
 
 #include "battle/model/Actor.h"
-#include "battle/model/ICombatZone.h"
+#include "battle/model/ForwardingCombatZone.h"
 
 #include <map>
 #include <memory>
@@ -14,7 +14,7 @@
 namespace velmorra {
 
 /// A turret. It is never given a zone itself: its actor part only owns power-up activations.
-class Turret : public Actor, public ICombatZone {
+class Turret : public Actor, public ForwardingCombatZone<velmorra::Team> {
  public:
   /// The name of the stat that carries a used power-up's amount into its ability.
   static constexpr const char* TotalAmountStatName = "Total Amount";
@@ -78,8 +78,6 @@ class Turret : public Actor, public ICombatZone {
   // --- zone -----------------------------------------------------------------------------------
   /// The turret's own scene object.
   engine::SceneObject* SceneObject() const override;
-  /// The team's graveyard; null without a team.
-  engine::Transform* GraveyardContainerTransform() const override;
   /// The turret itself.
   Turret* ContainerTurret() const override;
   /// Does nothing: blocks are placed with SetBlock.
@@ -90,14 +88,8 @@ class Turret : public Actor, public ICombatZone {
   CombatActor* GetAutoTarget(CombatActor* source) override;
   /// This turret's combat actors.
   OptionalCombatActorList GetAlliedTargets() override;
-  /// The team's answer; no list without a team.
-  OptionalCombatActorList GetOpposingTargets() override;
-  /// The team's answer; no list without a team.
-  OptionalCombatActorList GetNeutralTargets() override;
   /// Every block by floor, each followed by its combat actors; destroyed ones included.
   CombatActorList GetCombatActors() override;
-  /// The team's answer; null without a team.
-  SharedActorList GetNeutralActors() override;
   /// Null.
   CombatActor* SelfCombatActor() override;
 
@@ -177,6 +169,10 @@ class Turret : public Actor, public ICombatZone {
 
   /// Registers the serialized fields ("blockLevelUpCost", "localModifiers").
   static void Reflect(engine::TypeBuilder<Turret>& type);
+
+ protected:
+  /// The turret's team: it answers the graveyard, opposing and neutral questions.
+  velmorra::Team* ZoneAbove() const override { return Team(); }
 
  private:
   bool IsCachedSortedBlock(const Block* block) const;

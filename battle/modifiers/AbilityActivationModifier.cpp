@@ -11,15 +11,8 @@ static engine::Registration<AbilityActivationModifier> registration("AbilityActi
 
 void AbilityActivationModifier::Reflect(engine::TypeBuilder<AbilityActivationModifier>& type) { type.Base<Modifier>(); }
 
-std::shared_ptr<ModifierContext> AbilityActivationModifier::CreateContext() {
-  auto context = std::make_shared<AbilityActivationModifierContext>();
-  context->SetModifier(this);
-  return context;
-}
-
 std::shared_ptr<AbilityActivationModifierContext> AbilityActivationModifier::CreateContext(velmorra::Ability* ability) {
-  auto context = std::make_shared<AbilityActivationModifierContext>();
-  context->SetModifier(this);
+  auto context = std::static_pointer_cast<AbilityActivationModifierContext>(ModifierOf::CreateContext());
   context->SetAbility(ability);
   return context;
 }

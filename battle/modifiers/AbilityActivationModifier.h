@@ -4,16 +4,16 @@
 /// auto-activation handler gives one to a combat actor whose ability could not start when
 /// its cooldown ran out.
 
-#include "battle/modifiers/Modifier.h"
 #include "battle/modifiers/ModifierContext.h"
+#include "battle/modifiers/ModifierOf.h"
 
 namespace velmorra {
 
 /// A modifier without designer fields; never negative.
-class AbilityActivationModifier : public Modifier {
+class AbilityActivationModifier : public ModifierOf<AbilityActivationModifierContext> {
  public:
   /// A new context of this modifier without an ability.
-  std::shared_ptr<ModifierContext> CreateContext() override;
+  using ModifierOf::CreateContext;
   /// A new context of this modifier that retries `ability`.
   std::shared_ptr<AbilityActivationModifierContext> CreateContext(velmorra::Ability* ability);
 

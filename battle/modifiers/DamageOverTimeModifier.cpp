@@ -2,7 +2,6 @@
 
 #include "battle/model/CombatActor.h"
 #include "battle/model/CombatStat.h"
-#include "battle/model/CombatStatUtils.h"
 #include "foundation/LinearAttribute.h"
 
 #include "engine/core/FieldCodecs.h"
@@ -15,35 +14,23 @@ static const bool categoryNames = engine::RegisterEnumNames<DamageOverTimeModifi
 
 void DamageOverTimeModifier::Reflect(engine::TypeBuilder<DamageOverTimeModifier>& type) {
   type.Base<TimedModifier>()
-      .Field("totalAmount", &DamageOverTimeModifier::totalAmount)
+      .Field("totalAmount", &DamageOverTimeModifier::amount)
       .Field("ownerBasedAmountStats", &DamageOverTimeModifier::ownerBasedAmountStats)
       .Field("targetBasedAmountStats", &DamageOverTimeModifier::targetBasedAmountStats)
       .Field("damageCategory", &DamageOverTimeModifier::damageCategory);
 }
 
 float DamageOverTimeModifier::GetDamagePerSecond(Actor* owner, Actor* target, const FloatLinearAttribute& durationAttribute) const {
-  FloatLinearAttribute total(totalAmount);
-  CombatStatUtils::SetupAttribute(&total, owner, &ownerBasedAmountStats);
-  CombatStatUtils::SetupAttribute(&total, target, &targetBasedAmountStats);
+  const float total = GetActualAmount(owner, target);
   const float seconds = durationAttribute.CompositeValue();
-  return seconds > 0 ? total.CompositeValue() / seconds : total.CompositeValue();
-}
-
-std::shared_ptr<ModifierContext> DamageOverTimeModifier::CreateContext() {
-  auto context = std::make_shared<DamageOverTimeModifierContext>();
-  context->SetModifier(this);
-  return context;
-}
-
-velmorra::DamageOverTimeModifier* DamageOverTimeModifierContext::DamageOverTimeModifier() const {
-  return dynamic_cast<velmorra::DamageOverTimeModifier*>(TimedModifier());
+  return seconds > 0 ? total / seconds : total;
 }
 
 CombatActor* DamageOverTimeModifierContext::GetOwnerCombatActor() const { return dynamic_cast<CombatActor*>(Owner()); }
 
-auto DamageOverTimeModifierContext::CategoryHandlers() -> const std::map<velmorra::DamageOverTimeModifier::DamageCateogry, CategoryHandler>& {
+auto DamageOverTimeModifierContext::CategoryHandlers() -> const std::map<DamageOverTimeModifier::DamageCateogry, CategoryHandler>& {
   if (!categoryHandlers) {
-    using Category = velmorra::DamageOverTimeModifier::DamageCateogry;
+    using Category = DamageOverTimeModifier::DamageCateogry;
     categoryHandlers.emplace();
     (*categoryHandlers)[Category::Damage] = &DamageOverTimeModifierContext::DamageOverTime;
     (*categoryHandlers)[Category::Healing] = &DamageOverTimeModifierContext::HealingOverTime;
@@ -58,7 +45,7 @@ void DamageOverTimeModifierContext::UpdateModification(Actor* runner, float elap
   TimedModifierContext::UpdateModification(runner, elapsedDeltaTime);
   // The timed update ignored a negative (or NaN) delta; the tick does too.
   if (!(elapsedDeltaTime >= 0) || !IsValid()) return;
-  velmorra::DamageOverTimeModifier* modifier = DamageOverTimeModifier();
+  DamageOverTimeModifier* modifier = TypedModifier();
   if (modifier == nullptr) return;
   const auto& handlers = CategoryHandlers();
   auto handler = handlers.find(modifier->DamageCategory());
@@ -66,7 +53,7 @@ void DamageOverTimeModifierContext::UpdateModification(Actor* runner, float elap
 }
 
 std::optional<FloatLinearAttribute> DamageOverTimeModifierContext::TickAmount(float elapsedDeltaTime) const {
-  velmorra::DamageOverTimeModifier* modifier = DamageOverTimeModifier();
+  DamageOverTimeModifier* modifier = TypedModifier();
   if (modifier == nullptr) return std::nullopt;
   // Recomputed every tick: the stats may have changed since the last one.
   FloatLinearAttribute amount(damageTemplate);

@@ -3,7 +3,8 @@
 /// per-second share of a total, from the owner to the target, through the ordinary damage
 /// path, so damage modifiers, shields and lifesteal act on every tick.
 
-#include "battle/modifiers/TimedModifier.h"
+#include "battle/modifiers/TimedAmountModifier.h"
+#include "battle/modifiers/TypedModifierContext.h"
 
 #include <cstdint>
 #include <map>
@@ -13,23 +14,15 @@
 namespace velmorra {
 
 /// A timed modifier that ticks; negative whatever its category.
-class DamageOverTimeModifier : public TimedModifier {
+class DamageOverTimeModifier : public TimedAmountModifier<DamageOverTimeModifierContext> {
  public:
   /// Whether the ticks damage or heal (the enumeration's name is spelled so in the data).
   enum class DamageCateogry : std::int32_t { Damage = 0, Healing = 1 };
 
   /// The total dealt over the duration, before stats.
-  float TotalAmount() const { return totalAmount; }
+  float TotalAmount() const { return amount; }
   /// Configures the total.
-  void SetTotalAmount(float value) { totalAmount = value; }
-  /// Formula stats applied to the total with the owner.
-  const std::vector<engine::Ref<CombatStat>>& OwnerBasedAmountStats() const { return ownerBasedAmountStats; }
-  /// Configures them.
-  void SetOwnerBasedAmountStats(std::vector<engine::Ref<CombatStat>> value) { ownerBasedAmountStats = std::move(value); }
-  /// Formula stats applied to the total with the target.
-  const std::vector<engine::Ref<CombatStat>>& TargetBasedAmountStats() const { return targetBasedAmountStats; }
-  /// Configures them.
-  void SetTargetBasedAmountStats(std::vector<engine::Ref<CombatStat>> value) { targetBasedAmountStats = std::move(value); }
+  void SetTotalAmount(float value) { amount = value; }
   /// Damage or healing.
   DamageCateogry DamageCategory() const { return damageCategory; }
   /// Configures the category.
@@ -41,26 +34,19 @@ class DamageOverTimeModifier : public TimedModifier {
 
   /// Always negative.
   bool IsNegative() const override { return true; }
-  /// A new damage-over-time context.
-  std::shared_ptr<ModifierContext> CreateContext() override;
 
   /// Registers the serialized fields ("totalAmount", "ownerBasedAmountStats",
   /// "targetBasedAmountStats", "damageCategory").
   static void Reflect(engine::TypeBuilder<DamageOverTimeModifier>& type);
 
  private:
-  float totalAmount = 0;
-  std::vector<engine::Ref<CombatStat>> ownerBasedAmountStats;
-  std::vector<engine::Ref<CombatStat>> targetBasedAmountStats;
   DamageCateogry damageCategory = DamageCateogry::Damage;
 };
 
 /// Ticks every frame while it is valid; effectiveness factors scale the ticks, not the
 /// duration.
-class DamageOverTimeModifierContext : public TimedModifierContext {
+class DamageOverTimeModifierContext : public TypedModifierContext<DamageOverTimeModifier, TimedModifierContext> {
  public:
-  /// The modifier as damage over time, or null.
-  velmorra::DamageOverTimeModifier* DamageOverTimeModifier() const;
   /// The attribute every tick is copied from (base 0, with the effectiveness factors).
   const FloatLinearAttribute& DamageTemplate() const { return damageTemplate; }
   /// The owner as a combat actor, or null.
@@ -79,10 +65,10 @@ class DamageOverTimeModifierContext : public TimedModifierContext {
  private:
   using CategoryHandler = void (DamageOverTimeModifierContext::*)(float);
   std::optional<FloatLinearAttribute> TickAmount(float elapsedDeltaTime) const;
-  const std::map<velmorra::DamageOverTimeModifier::DamageCateogry, CategoryHandler>& CategoryHandlers();
+  const std::map<DamageOverTimeModifier::DamageCateogry, CategoryHandler>& CategoryHandlers();
 
   FloatLinearAttribute damageTemplate;
-  std::optional<std::map<velmorra::DamageOverTimeModifier::DamageCateogry, CategoryHandler>> categoryHandlers;
+  std::optional<std::map<DamageOverTimeModifier::DamageCateogry, CategoryHandler>> categoryHandlers;
 };
 
 }  // namespace velmorra

@@ -2,13 +2,13 @@
 /// A modifier that scales the duration of timed contexts added to its runner after it began,
 /// by a factor under its own object name.
 
-#include "battle/modifiers/Modifier.h"
-#include "battle/modifiers/ModifierContext.h"
+#include "battle/modifiers/ActorEventModifierContext.h"
+#include "battle/modifiers/ModifierOf.h"
 
 namespace velmorra {
 
 /// Scales later timed contexts of positive and/or negative modifiers.
-class DurationModifier : public Modifier {
+class DurationModifier : public ModifierOf<DurationModifierContext> {
  public:
   /// The factor written on the scaled durations.
   float ScaleFactor() const { return scaleFactor; }
@@ -25,8 +25,6 @@ class DurationModifier : public Modifier {
 
   /// False for a missing modifier; otherwise by its sign and the two switches.
   bool CanAffectModifier(const Modifier* modifier) const;
-  /// A new duration modifier context.
-  std::shared_ptr<ModifierContext> CreateContext() override;
 
   /// Registers the serialized fields ("scaleFactor", "affectsPositiveModifiers", "affectsNegativeModifiers").
   static void Reflect(engine::TypeBuilder<DurationModifier>& type);
@@ -37,23 +35,11 @@ class DurationModifier : public Modifier {
   bool affectsNegativeModifiers = false;
 };
 
-/// Listens to its runner's added contexts while it runs.
-class DurationModifierContext : public ModifierContext {
- public:
-  /// Begins and listens to the runner's ModifierContextAdded.
-  void BeginModification(Actor* runner) override;
-  /// Ends and stops listening.
-  void EndModification(Actor* runner) override;
-  /// Cancels and stops listening.
-  void CancelModification(Actor* runner) override;
-
+/// Follows its runner's ModifierContextAdded while it runs.
+class DurationModifierContext : public ActorEventModifierContext<DurationModifier, &Actor::ModifierContextAdded> {
+ protected:
   /// Scales a timed context the runner just added, when the modifier can affect it.
-  void RunnerModifierContextAdded(Actor& runner, ModifierContext& context);
-
- private:
-  void StopListening();
-
-  engine::Ref<Actor> listenedRunner;
+  void ActorEventRaised(Actor& runner, ModifierContext& context) override;
 };
 
 }  // namespace velmorra

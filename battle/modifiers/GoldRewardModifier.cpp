@@ -15,40 +15,8 @@ void GoldRewardModifier::Reflect(engine::TypeBuilder<GoldRewardModifier>& type) 
   type.Base<Modifier>().Field("rewardFactor", &GoldRewardModifier::rewardFactor);
 }
 
-std::shared_ptr<ModifierContext> GoldRewardModifier::CreateContext() {
-  auto context = std::make_shared<GoldRewardModifierContext>();
-  context->SetModifier(this);
-  return context;
-}
-
-velmorra::GoldRewardModifier* GoldRewardModifierContext::GoldRewardModifier() const {
-  return dynamic_cast<velmorra::GoldRewardModifier*>(Modifier());
-}
-
-void GoldRewardModifierContext::BeginModification(Actor* runner) {
-  ModifierContext::BeginModification(runner);
-  if (runner == nullptr) return;
-  runner->WillGainGoldReward.Add(this, &GoldRewardModifierContext::RunnerWillGainGoldReward);
-  listened = runner;
-}
-
-void GoldRewardModifierContext::EndModification(Actor* runner) {
-  ModifierContext::EndModification(runner);
-  StopListening();
-}
-
-void GoldRewardModifierContext::CancelModification(Actor* runner) {
-  ModifierContext::CancelModification(runner);
-  StopListening();
-}
-
-void GoldRewardModifierContext::StopListening() {
-  if (Actor* runner = listened.Get()) runner->WillGainGoldReward.Remove(this, &GoldRewardModifierContext::RunnerWillGainGoldReward);
-  listened = nullptr;
-}
-
-void GoldRewardModifierContext::RunnerWillGainGoldReward(Actor& runner, CombatGoldContext& context) {
-  velmorra::GoldRewardModifier* modifier = GoldRewardModifier();
+void GoldRewardModifierContext::ActorEventRaised(Actor& runner, CombatGoldContext& context) {
+  GoldRewardModifier* modifier = TypedModifier();
   if (modifier == nullptr) return;
   const std::optional<int> reward = engine::Mathf::FloorToInt(modifier->RewardFactor() * static_cast<float>(context.Amount()));
   if (!reward) {

@@ -1,13 +1,13 @@
 #pragma once
 /// Multiplies the kill rewards its runner earns, rounding each result down.
 
-#include "battle/modifiers/Modifier.h"
-#include "battle/modifiers/ModifierContext.h"
+#include "battle/modifiers/ActorEventModifierContext.h"
+#include "battle/modifiers/ModifierOf.h"
 
 namespace velmorra {
 
 /// A factor on kill gold.
-class GoldRewardModifier : public Modifier {
+class GoldRewardModifier : public ModifierOf<GoldRewardModifierContext> {
  public:
   /// The factor applied to each reward.
   float RewardFactor() const { return rewardFactor; }
@@ -16,8 +16,6 @@ class GoldRewardModifier : public Modifier {
 
   /// Negative when it lowers rewards.
   bool IsNegative() const override { return rewardFactor < 1; }
-  /// A new gold reward context.
-  std::shared_ptr<ModifierContext> CreateContext() override;
 
   /// Registers the serialized field ("rewardFactor").
   static void Reflect(engine::TypeBuilder<GoldRewardModifier>& type);
@@ -26,26 +24,11 @@ class GoldRewardModifier : public Modifier {
   float rewardFactor = 1;
 };
 
-/// Listens to its runner's WillGainGoldReward while it runs.
-class GoldRewardModifierContext : public ModifierContext {
- public:
-  /// The modifier as a gold reward modifier, or null.
-  velmorra::GoldRewardModifier* GoldRewardModifier() const;
-
-  /// Begins and listens to the runner's rewards.
-  void BeginModification(Actor* runner) override;
-  /// Ends and stops listening.
-  void EndModification(Actor* runner) override;
-  /// Cancels and stops listening.
-  void CancelModification(Actor* runner) override;
-
+/// Follows its runner's WillGainGoldReward while it runs.
+class GoldRewardModifierContext : public ActorEventModifierContext<GoldRewardModifier, &Actor::WillGainGoldReward> {
+ protected:
   /// Multiplies the reward being computed and rounds it down.
-  void RunnerWillGainGoldReward(Actor& runner, CombatGoldContext& context);
-
- private:
-  void StopListening();
-
-  engine::Ref<Actor> listened;
+  void ActorEventRaised(Actor& runner, CombatGoldContext& context) override;
 };
 
 }  // namespace velmorra

@@ -1,15 +1,13 @@
 #pragma once
 /// Changes the price of its runner's next level-up by a factor under the modifier's name.
 
-#include "battle/modifiers/Modifier.h"
-#include "battle/modifiers/ModifierContext.h"
+#include "battle/modifiers/ActorEventModifierContext.h"
+#include "battle/modifiers/ModifierOf.h"
 
 namespace velmorra {
 
-class FloatLinearAttribute;
-
 /// A factor on a block's level-up price.
-class LevelUpCostModifier : public Modifier {
+class LevelUpCostModifier : public ModifierOf<LevelUpCostModifierContext> {
  public:
   /// The factor written on the price.
   float CostFactor() const { return costFactor; }
@@ -18,8 +16,6 @@ class LevelUpCostModifier : public Modifier {
 
   /// Negative when it makes level-ups dearer.
   bool IsNegative() const override { return costFactor > 1; }
-  /// A new level-up cost context.
-  std::shared_ptr<ModifierContext> CreateContext() override;
 
   /// Registers the serialized field ("costFactor").
   static void Reflect(engine::TypeBuilder<LevelUpCostModifier>& type);
@@ -28,26 +24,11 @@ class LevelUpCostModifier : public Modifier {
   float costFactor = 1;
 };
 
-/// Listens to its runner's WillComputeLevelUpCost while it runs.
-class LevelUpCostModifierContext : public ModifierContext {
- public:
-  /// The modifier as a level-up cost modifier, or null.
-  velmorra::LevelUpCostModifier* LevelUpCostModifier() const;
-
-  /// Begins and listens to the runner's price computations.
-  void BeginModification(Actor* runner) override;
-  /// Ends and stops listening.
-  void EndModification(Actor* runner) override;
-  /// Cancels and stops listening.
-  void CancelModification(Actor* runner) override;
-
+/// Follows its runner's WillComputeLevelUpCost while it runs.
+class LevelUpCostModifierContext : public ActorEventModifierContext<LevelUpCostModifier, &Actor::WillComputeLevelUpCost> {
+ protected:
   /// Writes the factor on a price being computed.
-  void RunnerWillComputeLevelUpCost(Actor& runner, FloatLinearAttribute& cost);
-
- private:
-  void StopListening();
-
-  engine::Ref<Actor> listened;
+  void ActorEventRaised(Actor& runner, FloatLinearAttribute& cost) override;
 };
 
 }  // namespace velmorra

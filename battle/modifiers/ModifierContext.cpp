@@ -28,13 +28,17 @@ void ModifierContext::UpdateModification(Actor* /*runner*/, float elapsedDeltaTi
   if (velmorra::Modifier* current = Modifier()) current->ContextUpdated(*this, elapsedDeltaTime);
 }
 
-void ModifierContext::EndModification(Actor* /*runner*/) {
+void ModifierContext::EndModification(Actor* runner) {
+  ReleaseModification(runner);
   if (velmorra::Modifier* current = Modifier()) current->ContextEnded(*this);
 }
 
-void ModifierContext::CancelModification(Actor* /*runner*/) {
+void ModifierContext::CancelModification(Actor* runner) {
+  ReleaseModification(runner);
   if (velmorra::Modifier* current = Modifier()) current->ContextCanceled(*this);
 }
+
+void ModifierContext::ReleaseModification(Actor* /*runner*/) {}
 
 std::shared_ptr<ModifierContext> ModifierContext::SharedFromThis() {
   return std::static_pointer_cast<ModifierContext>(weak_from_this().lock());

@@ -42,13 +42,21 @@ class ModifierContext : public Context {
   virtual void BeginModification(Actor* runner);
   /// One frame: the modifier's ContextUpdated.
   virtual void UpdateModification(Actor* runner, float elapsedDeltaTime);
-  /// The context stops: the modifier's ContextEnded.
+  /// The context stops: ReleaseModification, then the modifier's ContextEnded.
   virtual void EndModification(Actor* runner);
-  /// The context turned invalid: the modifier's ContextCanceled (an end follows).
+  /// The context turned invalid: ReleaseModification, then the modifier's ContextCanceled
+  /// (an end follows).
   virtual void CancelModification(Actor* runner);
 
   /// This context as a shared pointer; null for a context not held by any std::shared_ptr.
   std::shared_ptr<ModifierContext> SharedFromThis();
+
+ protected:
+  /// Takes back what the context did to its runner and target (offsets, bonuses,
+  /// subscriptions) before its modifier hears of the end or the cancel. A cancel is always
+  /// followed by an end, so this runs twice and the second run must find nothing left to do.
+  /// Nothing here.
+  virtual void ReleaseModification(Actor* runner);
 
  private:
   engine::Ref<velmorra::Modifier> modifier;

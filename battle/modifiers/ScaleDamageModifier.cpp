@@ -24,21 +24,11 @@ std::shared_ptr<ModifierContext> ScaleDamageModifier::CreateContext() {
 ScaleDamageModifierContext::ScaleDamageModifierContext(ActorTrait actorsTypeToApplyModifier, float scaleFactorToApply)
     : actorsTypeToApplyModifier(actorsTypeToApplyModifier), scaleFactorToApply(scaleFactorToApply) {}
 
-void ScaleDamageModifierContext::BeginModification(Actor* runner) {
-  ModifierContext::BeginModification(runner);
-  CombatActor* target = Target();
-  if (target == nullptr) return;
-  target->WillDealDamage.Add(this, &ScaleDamageModifierContext::ScaleDamage);
-  listened = target;
+void ScaleDamageModifierContext::CancelModification(Actor* /*runner*/) {
+  if (velmorra::Modifier* modifier = Modifier()) modifier->ContextCanceled(*this);
 }
 
-void ScaleDamageModifierContext::EndModification(Actor* runner) {
-  ModifierContext::EndModification(runner);
-  if (CombatActor* target = listened.Get()) target->WillDealDamage.Remove(this, &ScaleDamageModifierContext::ScaleDamage);
-  listened = nullptr;
-}
-
-void ScaleDamageModifierContext::ScaleDamage(CombatActor& /*attacker*/, CombatActor& defender, FloatLinearAttribute& damage) {
+void ScaleDamageModifierContext::ActorEventRaised(CombatActor& /*attacker*/, CombatActor& defender, FloatLinearAttribute& damage) {
   if (actorsTypeToApplyModifier != ActorTrait::None && !defender.HasTrait(actorsTypeToApplyModifier)) return;
   velmorra::Modifier* modifier = Modifier();
   // The key is the modifier's name; without the modifier there is no key to write under.

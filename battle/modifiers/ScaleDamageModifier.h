@@ -1,12 +1,10 @@
 #pragma once
 /// Scales the damage its target deals, to every kind of actor or to one kind only.
 
+#include "battle/modifiers/ActorEventModifierContext.h"
 #include "battle/modifiers/Modifier.h"
-#include "battle/modifiers/ModifierContext.h"
 
 namespace velmorra {
-
-class FloatLinearAttribute;
 
 /// A factor on the target's outgoing hits.
 class ScaleDamageModifier : public Modifier {
@@ -27,8 +25,9 @@ class ScaleDamageModifier : public Modifier {
   float scaleFactor = 1;
 };
 
-/// Listens to its target's WillDealDamage from begin to end.
-class ScaleDamageModifierContext : public ModifierContext {
+/// Follows its target's WillDealDamage from begin to end.
+class ScaleDamageModifierContext
+    : public ActorEventModifierContext<ScaleDamageModifier, &CombatActor::WillDealDamage, FollowedActor::Target> {
  public:
   /// Keeps the trait and the factor as they were when the context was created.
   ScaleDamageModifierContext(ActorTrait actorsTypeToApplyModifier, float scaleFactorToApply);
@@ -38,18 +37,17 @@ class ScaleDamageModifierContext : public ModifierContext {
   /// The factor written.
   float ScaleFactorToApply() const { return scaleFactorToApply; }
 
-  /// Begins and listens to the target's hits.
-  void BeginModification(Actor* runner) override;
-  /// Ends and stops listening.
-  void EndModification(Actor* runner) override;
+  /// The modifier's cancel step only: a cancel alone keeps listening, the end that follows
+  /// stops.
+  void CancelModification(Actor* runner) override;
 
+ protected:
   /// Writes the factor on a hit on a matching defender.
-  void ScaleDamage(CombatActor& attacker, CombatActor& defender, FloatLinearAttribute& damage);
+  void ActorEventRaised(CombatActor& attacker, CombatActor& defender, FloatLinearAttribute& damage) override;
 
  private:
   ActorTrait actorsTypeToApplyModifier;
   float scaleFactorToApply;
-  engine::Ref<CombatActor> listened;
 };
 
 }  // namespace velmorra

@@ -20,16 +20,7 @@ void TimedModifier::Reflect(engine::TypeBuilder<TimedModifier>& type) {
 }
 
 float TimedModifier::GetActualDuration(Actor* owner, Actor* target) const {
-  FloatLinearAttribute attribute(duration);
-  CombatStatUtils::SetupAttribute(&attribute, owner, &ownerBasedDurationStats);
-  CombatStatUtils::SetupAttribute(&attribute, target, &targetBasedDurationStats);
-  return attribute.CompositeValue();
-}
-
-std::shared_ptr<ModifierContext> TimedModifier::CreateContext() {
-  auto context = std::make_shared<TimedModifierContext>();
-  context->SetModifier(this);
-  return context;
+  return CombatStatUtils::OwnerAndTargetValue(duration, owner, ownerBasedDurationStats, target, targetBasedDurationStats);
 }
 
 velmorra::Modifier* TimedModifierContext::Modifier() const { return TimedModifier(); }

@@ -2,8 +2,8 @@
 /// A modifier whose contexts expire after a duration scaled by the owner's and the target's
 /// stats, with named effectiveness factors on that duration.
 
-#include "battle/modifiers/Modifier.h"
 #include "battle/modifiers/ModifierContext.h"
+#include "battle/modifiers/ModifierOf.h"
 #include "foundation/LinearAttribute.h"
 
 #include <string_view>
@@ -12,7 +12,7 @@
 namespace velmorra {
 
 /// A timed modifier; its contexts are `TimedModifierContext`s.
-class TimedModifier : public Modifier {
+class TimedModifier : public ModifierOf<TimedModifierContext> {
  public:
   /// Base duration in seconds; 0 or less never expires.
   float Duration() const { return duration; }
@@ -29,8 +29,6 @@ class TimedModifier : public Modifier {
 
   /// The duration folded with the owner's and the target's stats.
   float GetActualDuration(Actor* owner, Actor* target) const;
-  /// A new timed context of this modifier.
-  std::shared_ptr<ModifierContext> CreateContext() override;
 
   /// Registers the serialized fields ("duration", "ownerBasedDurationStats", "targetBasedDurationStats").
   static void Reflect(engine::TypeBuilder<TimedModifier>& type);

@@ -2,15 +2,13 @@
 /// Adds to the damage its runner deals a share of a toughness: the runner's or the target's,
 /// current or missing, against targets of one kind.
 
-#include "battle/modifiers/Modifier.h"
-#include "battle/modifiers/ModifierContext.h"
+#include "battle/modifiers/ActorEventModifierContext.h"
+#include "battle/modifiers/ModifierOf.h"
 
 namespace velmorra {
 
-class FloatLinearAttribute;
-
 /// An offset on outgoing hits measured from toughness.
-class ToughnessBasedDamageModifier : public Modifier {
+class ToughnessBasedDamageModifier : public ModifierOf<ToughnessBasedDamageModifierContext> {
  public:
   /// The trait a target must list for the bonus (None matches only actors that list None).
   ActorTrait TargetRequiredTrait() const { return targetRequiredTrait; }
@@ -29,9 +27,6 @@ class ToughnessBasedDamageModifier : public Modifier {
   /// Configures the share.
   void SetBonusDamagePercentage(float value) { bonusDamagePercentage = value; }
 
-  /// A new context of this modifier.
-  std::shared_ptr<ModifierContext> CreateContext() override;
-
   /// Registers the serialized fields ("targetRequiredTrait", "usesTargetToughness",
   /// "basedOnMissingToughness", "bonusDamagePercentage").
   static void Reflect(engine::TypeBuilder<ToughnessBasedDamageModifier>& type);
@@ -43,26 +38,12 @@ class ToughnessBasedDamageModifier : public Modifier {
   float bonusDamagePercentage = 0;
 };
 
-/// Listens to its runner's WillDealDamage while it runs.
-class ToughnessBasedDamageModifierContext : public ModifierContext {
- public:
-  /// The modifier as this kind, or null.
-  velmorra::ToughnessBasedDamageModifier* ToughnessBasedDamageModifier() const;
-
-  /// Begins and listens to the runner's hits.
-  void BeginModification(Actor* runner) override;
-  /// Ends and stops listening.
-  void EndModification(Actor* runner) override;
-  /// Cancels and stops listening.
-  void CancelModification(Actor* runner) override;
-
+/// Follows its runner's WillDealDamage while it runs.
+class ToughnessBasedDamageModifierContext
+    : public ActorEventModifierContext<ToughnessBasedDamageModifier, &CombatActor::WillDealDamage> {
+ protected:
   /// Writes the toughness bonus on a hit on a target of the required kind.
-  void RunnerWillDealDamage(CombatActor& runner, CombatActor& target, FloatLinearAttribute& damage);
-
- private:
-  void StopListening();
-
-  engine::Ref<CombatActor> listened;
+  void ActorEventRaised(CombatActor& runner, CombatActor& target, FloatLinearAttribute& damage) override;
 };
 
 }  // namespace velmorra

@@ -2,13 +2,13 @@
 /// Raises its target's maximum and current toughness while it runs; the maximum goes back
 /// down once when it stops.
 
-#include "battle/modifiers/Modifier.h"
-#include "battle/modifiers/ModifierContext.h"
+#include "battle/modifiers/ModifierOf.h"
+#include "battle/modifiers/ReversibleModifierContext.h"
 
 namespace velmorra {
 
 /// A toughness bonus.
-class ToughnessBonusModifier : public Modifier {
+class ToughnessBonusModifier : public ModifierOf<ToughnessBonusModifierContext> {
  public:
   /// The toughness added; 0 or less changes nothing.
   float Bonus() const { return bonus; }
@@ -17,8 +17,6 @@ class ToughnessBonusModifier : public Modifier {
 
   /// Negative for a negative bonus (which still changes nothing).
   bool IsNegative() const override { return bonus < 0; }
-  /// A new context of this modifier.
-  std::shared_ptr<ModifierContext> CreateContext() override;
 
   /// Registers the serialized field ("bonus").
   static void Reflect(engine::TypeBuilder<ToughnessBonusModifier>& type);
@@ -28,25 +26,15 @@ class ToughnessBonusModifier : public Modifier {
 };
 
 /// Adds the bonus at begin and takes it away at the first of cancel and end.
-class ToughnessBonusModifierContext : public ModifierContext {
- public:
-  /// The modifier as a toughness bonus, or null.
-  velmorra::ToughnessBonusModifier* ToughnessBonusModifier() const;
-
-  /// Begins and adds the bonus to a combat runner.
-  void BeginModification(Actor* runner) override;
-  /// Ends and takes the bonus away, unless a cancel did already.
-  void EndModification(Actor* runner) override;
-  /// Cancels and takes the bonus away.
-  void CancelModification(Actor* runner) override;
+class ToughnessBonusModifierContext : public ReversibleModifierContext<ToughnessBonusModifier> {
+ protected:
+  /// Adds the bonus to a combat runner.
+  void Apply(Actor* runner) override;
+  /// Takes from a combat runner what Apply added.
+  void TakeBack(Actor* runner) override;
 
  private:
-  void RemoveBonus(Actor* runner);
-
-  // What begin added, so that the end takes away exactly that even when the modifier's
-  // bonus was changed or the modifier destroyed meanwhile.
   float added = 0;
-  bool removed = false;
 };
 
 }  // namespace velmorra

@@ -25,6 +25,8 @@ class StandInController : public velmorra::GameplayControllerBase {
   engine::Ref<velmorra::AbilityActivationCoordinator> coordinator;
   /// The answer of IsPeasantPickingUp.
   bool peasantPickingUp = false;
+  /// The match clock it answers with; none unless a test sets one.
+  engine::Ref<velmorra::MatchDurationTimer> matchClock;
 
   /// Gives every team this controller and every zone the coordinator, then begins the teams
   /// and the zones in order.
@@ -34,6 +36,8 @@ class StandInController : public velmorra::GameplayControllerBase {
 
   /// The coordinator.
   velmorra::AbilityActivationCoordinator* AbilityActivationCoordinator() const override;
+  /// The matchClock.
+  velmorra::MatchDurationTimer* MatchDurationTimer() const override { return matchClock.Get(); }
   /// The other team's front line at that turret and floor.
   velmorra::CombatActor* GetAutoTarget(velmorra::Team& team, int turretIndex, int floorIndex) override;
   /// The other team's turret at that position.

@@ -197,6 +197,53 @@ TEST_F(CollectibleKindsTest, AStoredPowerUpCanBeSetDirectlyAndIsUsedLikeACollect
   EXPECT_EQ(log.Take(), "");
 }
 
+TEST_F(CollectibleKindsTest, ASetPowerUpTakesTheSlotAndTheNextPickUpFollowsItsKind) {
+  auto [crystal, total] = PlaceSurgeCrystal();
+  auto* ember = Place<ActivatedCollectible>("Ember", 10);
+  struct Case {
+    const char* name;
+    ActivatedCollectible* kind;  // the set power-up's collectible
+    bool setNone;                // set no power-up at all
+    bool pickUpAddsToIt;         // the next pick-up of a crystal adds to the set one
+    float totalAfter;            // the stored total after picking 1 of a crystal
+  };
+  const Case cases[] = {
+      {"SameKind", crystal, false, true, 5},
+      {"OtherKind", ember, false, false, 1},
+      {"NoCollectible", nullptr, false, false, 1},
+      {"NoPowerUp", nullptr, true, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    turret->SetPowerUpContext(nullptr);
+    crystal->HandlePickUp(turret, 1, nullptr);  // something collected is in the slot (the stock lasts all cases)
+    int powerUpEvents = 0;
+    turret->PowerUpValueChanged.AddFunction(this, [&powerUpEvents](Turret&) { ++powerUpEvents; });
+    ActivatedCollectibleContext* set = nullptr;
+    if (!c.setNone) {
+      auto stored = std::make_unique<ActivatedCollectibleContext>();
+      stored->SetCollectible(c.kind);
+      stored->SetTotalAmount(4);
+      set = stored.get();
+      turret->SetPowerUpContext(std::move(stored));
+    } else {
+      turret->SetPowerUpContext(nullptr);
+    }
+    EXPECT_EQ(turret->PowerUpContext(), set) << "the set power-up replaces the collected one";
+    EXPECT_EQ(powerUpEvents, 0);
+    crystal->HandlePickUp(turret, 1, nullptr);
+    ASSERT_NE(turret->PowerUpContext(), nullptr);
+    EXPECT_EQ(turret->PowerUpContext() == set, c.pickUpAddsToIt);
+    EXPECT_EQ(turret->PowerUpContext()->Collectible(), crystal);
+    EXPECT_FLOAT_EQ(turret->PowerUpContext()->TotalAmount(), c.totalAfter);
+    EXPECT_EQ(powerUpEvents, 1);
+    turret->PowerUpValueChanged.RemoveAll(this);
+  }
+  turret->UsePowerUp();
+  EXPECT_EQ(log.Take(), "Activated(Surge)");
+  EXPECT_FLOAT_EQ(total->Amount().CompositeValue(), 1);
+}
+
 TEST_F(CollectibleKindsTest, AGeneratedCollectibleKeepsItsKindsDataAndBeginsFull) {
   auto* prefab = Make<GoldCollectible>("Gold Vein");
   prefab->SetGoldPerSecond(4);

@@ -210,6 +210,19 @@ TEST_F(GoldGeneratorTest, ANewTeamTakesTheSubscriptionAlong) {
   EXPECT_EQ(log.Take(), "R.Gold(4)");
 }
 
+TEST_F(GoldGeneratorTest, ATeamGivenAfterCreationIsPaidOnceFromThenOn) {
+  world.Destroy(&generator->GetSceneObject());
+  world.Step();
+  auto* late = world.CreateObject("Late Gold Generator")->AddComponent<CombatGoldGenerator>();  // created at once
+  late->SetConfig(config);
+  Kill(killer, r1);
+  EXPECT_EQ(log.Take(), "") << "no team yet";
+  late->SetTeam(leftTeam);
+  late->SetTeam(leftTeam);
+  Kill(killer, Defender(r2, 0));
+  EXPECT_EQ(log.Take(), "L.Gold(4)") << "paid once, by the team given after creation";
+}
+
 TEST_F(GoldGeneratorTest, GoldStopsAtTheLargestIntInsteadOfWrapping) {
   left->SetGold(std::numeric_limits<int>::max() - 3);
   Kill(killer, r1);

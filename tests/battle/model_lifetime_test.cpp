@@ -1,0 +1,44 @@
+// Who may destroy the model's scene-owned objects: only the scene. Code that deletes a
+// plain actor itself, or keeps one by value, does not compile; the world destroys actors,
+// turrets and level configurations as it destroys any component.
+
+#include "tests/battle/model_fixtures.h"
+
+#include "battle/model/ActorLevelConfig.h"
+
+#include <type_traits>
+
+namespace velmorratest {
+namespace {
+
+using namespace velmorra;
+
+static_assert(!std::is_destructible_v<Actor>, "only the scene destroys actors");
+// Turrets and level configurations are placed by data: the type registry makes only types
+// whose destructor everyone may call, so theirs stays public.
+static_assert(std::is_default_constructible_v<Turret> && std::is_default_constructible_v<ActorLevelConfig>,
+              "data places turrets and level configurations");
+
+class LifetimeTest : public ModelTest {};
+
+TEST_F(LifetimeTest, TheWorldDestroysActorsTurretsAndLevelConfigurations) {
+  Turret* turret = MakeTurret("Turret", {});
+  Unit* unit = MakeUnit("Unit", 10);
+  auto* plain = Make<Actor>("Plain");
+  const engine::Ref<Actor> plainRef = plain;
+  ActorLevelConfig* level = AddLevel(unit, "Level 1");
+  const engine::Ref<Turret> turretRef = turret;
+  const engine::Ref<Unit> unitRef = unit;
+  const engine::Ref<ActorLevelConfig> levelRef = level;
+  world.Destroy(&turret->GetSceneObject());
+  world.Destroy(&unit->GetSceneObject());  // the level configuration goes with its actor
+  world.Destroy(plain);
+  world.Step();
+  EXPECT_FALSE(plainRef);
+  EXPECT_FALSE(turretRef);
+  EXPECT_FALSE(unitRef);
+  EXPECT_FALSE(levelRef);
+}
+
+}  // namespace
+}  // namespace velmorratest
