@@ -22,8 +22,6 @@ class ActorLevelConfig : public engine::Component {
  public:
   /// No bonus container yet.
   ActorLevelConfig();
-  /// Only the scene destroys configurations.
-  ~ActorLevelConfig() override;
 
   /// The parent of the bonus objects.
   engine::SceneObject* BonusContainer() const { return bonusContainer.Get(); }
@@ -37,6 +35,10 @@ class ActorLevelConfig : public engine::Component {
 
   /// Registers the serialized fields ("bonusContainer").
   static void Reflect(engine::TypeBuilder<ActorLevelConfig>& type);
+
+ protected:
+  /// Only the scene destroys configurations.
+  ~ActorLevelConfig() override;
 
  private:
   engine::Ref<engine::SceneObject> bonusContainer;

@@ -21,8 +21,6 @@ class Turret : public Actor, public ForwardingCombatZone<velmorra::Team> {
 
   /// No blocks, no team, gold 0, in combat.
   Turret();
-  /// Only the scene destroys turrets.
-  ~Turret() override;
 
   // --- data -----------------------------------------------------------------------------------
   /// Prices block level-ups; without one no block is levelable.
@@ -171,6 +169,8 @@ class Turret : public Actor, public ForwardingCombatZone<velmorra::Team> {
   static void Reflect(engine::TypeBuilder<Turret>& type);
 
  protected:
+  /// Only the scene destroys turrets.
+  ~Turret() override;
   /// The turret's team: it answers the graveyard, opposing and neutral questions.
   velmorra::Team* ZoneAbove() const override { return Team(); }
 

@@ -230,7 +230,9 @@ template <typename T>
 const TypeInfo& TypeInfoOf() {
   static TypeInfo info = [] {
     TypeInfo built;
-    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
+    // Made from data when `new T()` compiles; the object is destroyed as a Component, so a
+    // type may keep its own destructor from everyone but the world.
+    if constexpr (!std::is_abstract_v<T> && requires { new T(); }) {
       built.factory_ = [] { return static_cast<Component*>(new T()); };
     }
     if constexpr (HasOwnReflect<T>) {

@@ -14,10 +14,8 @@ namespace {
 using namespace velmorra;
 
 static_assert(!std::is_destructible_v<Actor>, "only the scene destroys actors");
-// Turrets and level configurations are placed by data: the type registry makes only types
-// whose destructor everyone may call, so theirs stays public.
-static_assert(std::is_default_constructible_v<Turret> && std::is_default_constructible_v<ActorLevelConfig>,
-              "data places turrets and level configurations");
+static_assert(!std::is_destructible_v<Turret>, "only the scene destroys turrets");
+static_assert(!std::is_destructible_v<ActorLevelConfig>, "only the scene destroys level configurations");
 
 class LifetimeTest : public ModelTest {};
 
@@ -38,6 +36,13 @@ TEST_F(LifetimeTest, TheWorldDestroysActorsTurretsAndLevelConfigurations) {
   EXPECT_FALSE(turretRef);
   EXPECT_FALSE(unitRef);
   EXPECT_FALSE(levelRef);
+}
+
+// Data still places them: the registry makes a type whose destructor only the world calls.
+TEST_F(LifetimeTest, TheRegistryStillMakesTurretsAndLevelConfigurationsFromData) {
+  EXPECT_FALSE(engine::TypeInfoOf<Turret>().IsAbstract());
+  EXPECT_FALSE(engine::TypeInfoOf<ActorLevelConfig>().IsAbstract());
+  EXPECT_FALSE(engine::TypeInfoOf<Unit>().IsAbstract());
 }
 
 }  // namespace
