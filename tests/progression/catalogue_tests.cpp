@@ -177,3 +177,30 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace velmorratest
+
+namespace velmorratest {
+namespace {
+
+// Without a usable seed setting no record can be written that another build could read, so
+// nothing is written: the stored account stays as it was.
+TEST(HashSeedSetting, WhenMissingTheStoredAccountIsNeitherReadNorOverwritten) {
+  testsupport::ScratchFolder folder("seeds");
+  Write(folder.Path() / "resources/Prefabs/Player Account Controller.json",
+        R"({"name": "Player Account Controller", "components": [{"type": "PlayerAccountController"}]})");
+  engine::World::Options options;
+  options.dataFolder = folder.Path();
+  options.preferences = StoreHolding("{\"level\":3,\"hash\":\"1\"}");
+  engine::World world(std::move(options));
+  engine::WorldScope scope(world);
+  engine::LogCapture capture;
+  velmorra::PlayerAccountController* accounts = velmorra::PlayerAccountController::SharedController();
+  ASSERT_NE(accounts, nullptr);
+  accounts->Account().Archive().SetValorPoints(5);
+  for (int frame = 0; frame < 12; ++frame) world.Step();
+  EXPECT_EQ(world.GetPreferences().GetString("PlayerAccount"), "{\"level\":3,\"hash\":\"1\"}");
+  EXPECT_TRUE(capture.Contains("Prefabs/Settings/Hash Seeds: no HashSeedSettings")) << capture.Text();
+  EXPECT_TRUE(capture.Contains("The account is not saved")) << capture.Text();
+}
+
+}  // namespace
+}  // namespace velmorratest
