@@ -11,6 +11,8 @@
 #include "foundation/Event.h"
 #include "engine/core/Object.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -18,6 +20,7 @@
 namespace velmorra {
 
 class Ability;
+class AbilityActivationCoordinator;
 class AbilityEffectContext;
 class Actor;
 
@@ -79,6 +82,17 @@ class AbilityActivationContext : public std::enable_shared_from_this<AbilityActi
   Event<AbilityActivationContext&, AbilityEffect&, AbilityEffectContext&> EffectActivated;
 
  private:
+  friend class AbilityActivationCoordinator;
+  // Where the coordinator that holds this activation keeps it: the holder (null when none),
+  // the slot in its list, the order of registration and the owner it was filed under. Kept
+  // here so that "is it held" and "where is it" cost nothing however many activations run.
+  struct Holding {
+    const AbilityActivationCoordinator* coordinator = nullptr;
+    std::size_t slot = 0;
+    std::uint64_t sequence = 0;
+    std::uint64_t ownerId = 0;
+  };
+
   bool IsTopLevel(const AbilityEffect* effect) const;
   bool AllTopLevelEffectsCompleted() const;
 
@@ -87,6 +101,7 @@ class AbilityActivationContext : public std::enable_shared_from_this<AbilityActi
   EffectContextList effectContexts_;
   std::vector<engine::Ref<AbilityEffect>> completedEffects_;
   bool completed_ = false;
+  Holding holding_;
 };
 
 }  // namespace velmorra

@@ -217,12 +217,7 @@ bool Actor::IsAnyTraitDisabled(Ability* ability) const {
 bool Actor::AbilityHasPriority(Ability* ability) const {
   if (ability == nullptr) return false;
   velmorra::AbilityActivationCoordinator* coordinator = AbilityActivationCoordinator();
-  if (coordinator == nullptr) return true;
-  for (const auto& running : coordinator->GetAbilityActivationContexts(this)) {
-    Ability* other = running ? running->GetAbility() : nullptr;
-    if (other != nullptr && other->Priority() > ability->Priority()) return false;
-  }
-  return true;
+  return coordinator == nullptr || !coordinator->HasActivationAbovePriority(this, ability->Priority());
 }
 
 bool Actor::IsAbilityCooldownLegal(Ability* ability) const {
