@@ -102,6 +102,8 @@ class AbilityActivationContext : public std::enable_shared_from_this<AbilityActi
   std::vector<engine::Ref<AbilityEffect>> completedEffects_;
   bool completed_ = false;
   Holding holding_;
+  // The storage of the update pass's copy of the keys.
+  std::vector<engine::Ref<AbilityEffect>> updateKeys_;
 };
 
 }  // namespace velmorra
