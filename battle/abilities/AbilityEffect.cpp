@@ -12,6 +12,8 @@
 #include "foundation/LinearAttribute.h"
 
 #include <algorithm>
+#include <any>
+#include <string>
 
 namespace velmorra {
 
@@ -95,10 +97,13 @@ void AbilityEffect::ContextStarted(AbilityEffectContext* context, AbilityActivat
 
 void AbilityEffect::ContextUpdated(AbilityEffectContext* context, AbilityActivationContext& activationContext) {
   if (context == nullptr) return;
-  std::optional<float> waited = context->GetFloat(DelayElapsedKey());
-  if (!waited) return;
-  const float elapsed = *waited + GetWorld().Time().deltaTime;
-  context->SetFloat(DelayElapsedKey(), elapsed);
+  // The elapsed delay is read and written through one lookup.
+  auto waited = context->Data().find(DelayElapsedKey());
+  if (waited == context->Data().end()) return;
+  const float* before = std::any_cast<float>(&waited->second);
+  if (before == nullptr) return;
+  const float elapsed = *before + GetWorld().Time().deltaTime;
+  waited->second = elapsed;
   if (elapsed > context->GetFloat(TotalDelayKey()).value_or(0.0f)) Perform(*context, activationContext);
 }
 

@@ -109,11 +109,12 @@ void Actor::UpdateGameplay() {
   // copies taken here, whose storage is reused from frame to frame (a nested pass gets a fresh
   // one). Whether an entry of the copy is still held is asked only once something was removed
   // since the copy was taken.
-  CooldownContextList cooldowns;
+  std::vector<std::shared_ptr<AbilityCooldownContext>> cooldowns;
   cooldowns.swap(cooldownPass_);
-  cooldowns.assign(abilityCooldownContexts.begin(), abilityCooldownContexts.end());
+  cooldowns.clear();
+  for (const auto& [ability, context] : abilityCooldownContexts) cooldowns.push_back(context);
   const std::uint64_t cooldownRemovals = cooldownRemovals_;
-  for (const auto& [ability, context] : cooldowns) {
+  for (const auto& context : cooldowns) {
     // Removed by a handler earlier in this pass.
     if (cooldownRemovals_ != cooldownRemovals && !IsRegistered(*context)) continue;
     if (!HasAbility(context->GetAbility())) {
@@ -128,7 +129,8 @@ void Actor::UpdateGameplay() {
   const float deltaTime = GetWorld().Time().deltaTime;
   std::vector<std::shared_ptr<ModifierContext>> contexts;
   contexts.swap(modifierPass_);
-  contexts.assign(modifierContexts.begin(), modifierContexts.end());
+  contexts.clear();
+  contexts.insert(contexts.end(), modifierContexts.begin(), modifierContexts.end());
   const std::uint64_t modifierRemovals = modifierRemovals_;
   for (const auto& context : contexts) {
     // A context removed earlier in this pass (a dismissal from a handler) has ended: it is

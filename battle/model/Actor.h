@@ -231,7 +231,7 @@ class Actor : public engine::Component {
  private:
   // The storage of the per-frame passes' copies, and how many cooldowns and modifier contexts
   // were ever removed: a pass asks whether an entry is still held only after a removal.
-  CooldownContextList cooldownPass_;
+  std::vector<std::shared_ptr<AbilityCooldownContext>> cooldownPass_;
   std::vector<std::shared_ptr<ModifierContext>> modifierPass_;
   std::uint64_t cooldownRemovals_ = 0;
   std::uint64_t modifierRemovals_ = 0;
