@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -64,7 +65,7 @@ BENCHMARK(StandardBattle)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // "per_unit" is the frame's cost divided by the soldiers on the field, which must stay flat
 // from 100 to 1,000 soldiers (at most 1.5 times). All soldiers join in one frame, so they strike
 // in the same frames: "worst_ms" is the longest single frame over 5 simulated seconds (under
-// 16 ms at 1,000 soldiers).
+// 16 ms at 1,000 soldiers), on the wall clock and ("worst_cpu_ms") in processor time.
 
 /// A zone that takes actors in the way a block does and points every strike at one target.
 class FieldZone : public engine::Component, public velmorra::ICombatZone {
@@ -173,9 +174,16 @@ void FieldFrame(benchmark::State& state) {
 // 600 frames (10 simulated seconds) per run: every soldier strikes several times in each.
 BENCHMARK(FieldFrame)->Arg(10)->Arg(100)->Arg(1000)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
+double ThreadCpuMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+
 void WorstFieldFrame(benchmark::State& state) {
   const int units = static_cast<int>(state.range(0));
   double worst = 0;
+  double worstCpu = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto field = std::make_unique<Field>(units);
@@ -186,15 +194,20 @@ void WorstFieldFrame(benchmark::State& state) {
     state.ResumeTiming();
     for (int frame = 0; frame < 300; ++frame) {
       const auto begin = std::chrono::steady_clock::now();
+      const double cpuBegin = ThreadCpuMilliseconds();
       field->World().Step();
       const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - begin;
       worst = std::max(worst, took.count());
+      worstCpu = std::max(worstCpu, ThreadCpuMilliseconds() - cpuBegin);
     }
     state.PauseTiming();
     field.reset();
     state.ResumeTiming();
   }
   state.counters["worst_ms"] = worst;
+  // The same frame in this thread's processor time, which a busy machine's other processes
+  // do not lengthen.
+  state.counters["worst_cpu_ms"] = worstCpu;
 }
 BENCHMARK(WorstFieldFrame)->Arg(1000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
