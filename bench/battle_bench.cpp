@@ -174,11 +174,8 @@ void FieldFrame(benchmark::State& state) {
 // 600 frames (10 simulated seconds) per run: every soldier strikes several times in each.
 BENCHMARK(FieldFrame)->Arg(10)->Arg(100)->Arg(1000)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
-double ThreadCpuMilliseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
-}
+// Processor time of the process in milliseconds; the benchmark runs on one thread.
+double ProcessorMilliseconds() { return static_cast<double>(std::clock()) * 1e3 / CLOCKS_PER_SEC; }
 
 void WorstFieldFrame(benchmark::State& state) {
   const int units = static_cast<int>(state.range(0));
@@ -194,19 +191,18 @@ void WorstFieldFrame(benchmark::State& state) {
     state.ResumeTiming();
     for (int frame = 0; frame < 300; ++frame) {
       const auto begin = std::chrono::steady_clock::now();
-      const double cpuBegin = ThreadCpuMilliseconds();
+      const double cpuBegin = ProcessorMilliseconds();
       field->World().Step();
       const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - begin;
       worst = std::max(worst, took.count());
-      worstCpu = std::max(worstCpu, ThreadCpuMilliseconds() - cpuBegin);
+      worstCpu = std::max(worstCpu, ProcessorMilliseconds() - cpuBegin);
     }
     state.PauseTiming();
     field.reset();
     state.ResumeTiming();
   }
   state.counters["worst_ms"] = worst;
-  // The same frame in this thread's processor time, which a busy machine's other processes
-  // do not lengthen.
+  // The same frame in processor time, which a busy machine's other processes do not lengthen.
   state.counters["worst_cpu_ms"] = worstCpu;
 }
 BENCHMARK(WorstFieldFrame)->Arg(1000)->Iterations(3)->Unit(benchmark::kMillisecond);
