@@ -69,9 +69,12 @@ void AbilityActivationContext::Start() {
 void AbilityActivationContext::Update() {
   if (!IsLegal()) return;
   std::shared_ptr<AbilityActivationContext> keepAlive = weak_from_this().lock();
-  // Effects complete, and loops and steps start new ones, from inside these updates.
+  // Effects complete, and loops and steps start new ones, from inside these updates: the pass
+  // runs over a copy of the keys, whose storage is reused from frame to frame (a nested pass
+  // gets a fresh one).
   std::vector<engine::Ref<AbilityEffect>> keys;
-  keys.reserve(effectContexts_.size());
+  keys.swap(updateKeys_);
+  keys.clear();
   for (const auto& [key, context] : effectContexts_) keys.push_back(key);
   for (const engine::Ref<AbilityEffect>& key : keys) {
     AbilityEffect* effect = key.Get();
@@ -79,6 +82,8 @@ void AbilityActivationContext::Update() {
     if (context == nullptr) continue;
     effect->ContextUpdated(context.get(), *this);
   }
+  keys.clear();
+  updateKeys_.swap(keys);
 }
 
 void AbilityActivationContext::SetEffectCompleted(AbilityEffect* effect) {

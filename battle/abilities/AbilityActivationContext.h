@@ -12,6 +12,8 @@
 #include "foundation/Event.h"
 #include "engine/core/Object.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -19,6 +21,7 @@
 namespace velmorra {
 
 class Ability;
+class AbilityActivationCoordinator;
 class AbilityEffectContext;
 class Actor;
 
@@ -66,12 +69,26 @@ class AbilityActivationContext : public AbilityRunContext<AbilityActivationConte
   Event<AbilityActivationContext&, AbilityEffect&, AbilityEffectContext&> EffectActivated;
 
  private:
+  friend class AbilityActivationCoordinator;
+  // Where the coordinator that holds this activation keeps it: the holder (null when none),
+  // the slot in its list, the order of registration and the owner it was filed under. Kept
+  // here so that "is it held" and "where is it" cost nothing however many activations run.
+  struct Holding {
+    const AbilityActivationCoordinator* coordinator = nullptr;
+    std::size_t slot = 0;
+    std::uint64_t sequence = 0;
+    std::uint64_t ownerId = 0;
+  };
+
   bool IsTopLevel(const AbilityEffect* effect) const;
   bool AllTopLevelEffectsCompleted() const;
 
   EffectContextList effectContexts_;
   std::vector<engine::Ref<AbilityEffect>> completedEffects_;
   bool completed_ = false;
+  Holding holding_;
+  // The storage of the update pass's copy of the keys.
+  std::vector<engine::Ref<AbilityEffect>> updateKeys_;
 };
 
 }  // namespace velmorra

@@ -21,21 +21,49 @@ void AbilityActivationCoordinator::Reflect(engine::TypeBuilder<AbilityActivation
 
 void AbilityActivationCoordinator::OnUpdate() { UpdateAbilityActivationContexts(); }
 
-void AbilityActivationCoordinator::OnDestroy() {
-  for (const std::shared_ptr<AbilityActivationContext>& context : contexts_) {
+AbilityActivationCoordinator::~AbilityActivationCoordinator() { Release(); }
+
+void AbilityActivationCoordinator::OnDestroy() { Release(); }
+
+void AbilityActivationCoordinator::Release() {
+  for (const std::shared_ptr<AbilityActivationContext>& context : slots_) {
+    if (context == nullptr) continue;
     context->DidComplete.Remove(this, &AbilityActivationCoordinator::AbilityActivationDidComplete);
     context->DidCancel.Remove(this, &AbilityActivationCoordinator::AbilityActivationDidCancel);
+    context->holding_ = {};
   }
-  contexts_.clear();
+  slots_.clear();
+  byOwner_.clear();
+  live_ = 0;
+}
+
+std::vector<std::shared_ptr<AbilityActivationContext>> AbilityActivationCoordinator::AbilityActivationContexts() const {
+  std::vector<std::shared_ptr<AbilityActivationContext>> running;
+  running.reserve(live_);
+  for (const std::shared_ptr<AbilityActivationContext>& context : slots_) {
+    if (context != nullptr) running.push_back(context);
+  }
+  return running;
 }
 
 void AbilityActivationCoordinator::UpdateAbilityActivationContexts() {
-  const std::vector<std::shared_ptr<AbilityActivationContext>> snapshot = contexts_;
-  for (const std::shared_ptr<AbilityActivationContext>& context : snapshot) {
+  // The pass runs over a copy: activations added by the updates wait for the next frame, and
+  // one removed by them is still updated when its turn comes and it is still legal. The copy's
+  // storage is reused from frame to frame (a nested pass gets a fresh one).
+  std::vector<std::shared_ptr<AbilityActivationContext>> pass;
+  pass.swap(pass_);
+  pass.clear();
+  pass.reserve(live_);
+  for (const std::shared_ptr<AbilityActivationContext>& context : slots_) {
+    if (context != nullptr) pass.push_back(context);
+  }
+  for (const std::shared_ptr<AbilityActivationContext>& context : pass) {
     // The run stops at the first void activation; the others wait for the next frame.
     if (WasAbilityActivationContextRemoved(context)) break;
     context->Update();
   }
+  pass.clear();
+  pass_.swap(pass);
 }
 
 std::shared_ptr<AbilityActivationContext> AbilityActivationCoordinator::CreateActivationContext(Actor* owner,
@@ -58,8 +86,13 @@ std::shared_ptr<AbilityActivationContext> AbilityActivationCoordinator::CreateAc
 
 void AbilityActivationCoordinator::AddAbilityActivationContext(const std::shared_ptr<AbilityActivationContext>& context) {
   if (context == nullptr || !context->IsLegal()) return;
-  if (std::ranges::find(contexts_, context) != contexts_.end()) return;
-  contexts_.push_back(context);
+  // An activation runs in one battle at a time, and once in it.
+  if (context->holding_.coordinator != nullptr) return;
+  const std::uint64_t ownerId = context->Owner()->InstanceId();
+  context->holding_ = {this, slots_.size(), nextSequence_++, ownerId};
+  slots_.push_back(context);
+  ++live_;
+  byOwner_[ownerId].push_back(context.get());
   context->DidComplete.Add(this, &AbilityActivationCoordinator::AbilityActivationDidComplete);
   context->DidCancel.Add(this, &AbilityActivationCoordinator::AbilityActivationDidCancel);
   context->Start();
@@ -85,12 +118,40 @@ void AbilityActivationCoordinator::AbilityActivationDidCancel(AbilityActivationC
 }
 
 void AbilityActivationCoordinator::RemoveAbilityActivationContext(AbilityActivationContext* context) {
-  auto it = std::ranges::find_if(contexts_, [context](const auto& held) { return held.get() == context; });
-  if (it == contexts_.end()) return;
-  std::shared_ptr<AbilityActivationContext> removed = *it;
-  contexts_.erase(it);
+  if (!IsHeld(context)) return;
+  const AbilityActivationContext::Holding holding = context->holding_;
+  // Held here until the handlers are off: the slot may have been its last owner.
+  std::shared_ptr<AbilityActivationContext> removed = std::move(slots_[holding.slot]);
+  context->holding_ = {};
+  --live_;
+  if (auto found = byOwner_.find(holding.ownerId); found != byOwner_.end()) {
+    // The owner's list is in registration order: the activation is found by its number.
+    std::vector<AbilityActivationContext*>& owned = found->second;
+    auto it = std::ranges::lower_bound(owned, holding.sequence, {},
+                                       [](const AbilityActivationContext* c) { return c->holding_.sequence; });
+    if (it != owned.end() && *it == context) {
+      owned.erase(it);
+    } else {
+      std::erase(owned, context);
+    }
+    if (owned.empty()) byOwner_.erase(found);
+  }
   removed->DidComplete.Remove(this, &AbilityActivationCoordinator::AbilityActivationDidComplete);
   removed->DidCancel.Remove(this, &AbilityActivationCoordinator::AbilityActivationDidCancel);
+  Compact();
+}
+
+void AbilityActivationCoordinator::Compact() {
+  // Empty slots are dropped once they outnumber the running activations, so a frame's pass
+  // and the list's memory stay in proportion to what runs.
+  if (slots_.size() < 64 || live_ * 2 >= slots_.size()) return;
+  std::size_t next = 0;
+  for (std::shared_ptr<AbilityActivationContext>& context : slots_) {
+    if (context == nullptr) continue;
+    context->holding_.slot = next;
+    slots_[next++] = std::move(context);
+  }
+  slots_.resize(next);
 }
 
 bool AbilityActivationCoordinator::WasAbilityActivationContextRemoved(
@@ -100,20 +161,32 @@ bool AbilityActivationCoordinator::WasAbilityActivationContextRemoved(
   return true;
 }
 
+const std::vector<AbilityActivationContext*>* AbilityActivationCoordinator::OwnerContexts(const Actor* owner) const {
+  if (owner == nullptr) return nullptr;
+  auto found = byOwner_.find(owner->InstanceId());
+  return found != byOwner_.end() ? &found->second : nullptr;
+}
+
+std::vector<std::shared_ptr<AbilityActivationContext>> AbilityActivationCoordinator::OwnerSnapshot(const Actor* owner) const {
+  std::vector<std::shared_ptr<AbilityActivationContext>> found;
+  const std::vector<AbilityActivationContext*>* owned = OwnerContexts(owner);
+  if (owned == nullptr) return found;
+  found.reserve(owned->size());
+  for (AbilityActivationContext* context : *owned) found.push_back(slots_[context->holding_.slot]);
+  return found;
+}
+
 std::vector<std::shared_ptr<AbilityActivationContext>> AbilityActivationCoordinator::GetAbilityActivationContexts(
     const Actor* owner) const {
-  std::vector<std::shared_ptr<AbilityActivationContext>> found;
-  if (owner == nullptr) return found;
-  for (const std::shared_ptr<AbilityActivationContext>& context : contexts_) {
-    if (context->Owner() == owner) found.push_back(context);
-  }
-  return found;
+  return OwnerSnapshot(owner);
 }
 
 std::shared_ptr<AbilityActivationContext> AbilityActivationCoordinator::GetActiveContext(const Actor* actor,
                                                                                         const Ability* ability) const {
-  for (const std::shared_ptr<AbilityActivationContext>& context : contexts_) {
-    if (context->Owner() == actor && context->GetAbility() == ability) return context;
+  const std::vector<AbilityActivationContext*>* owned = OwnerContexts(actor);
+  if (owned == nullptr) return nullptr;
+  for (AbilityActivationContext* context : *owned) {
+    if (context->GetAbility() == ability) return slots_[context->holding_.slot];
   }
   return nullptr;
 }
@@ -125,12 +198,29 @@ std::shared_ptr<AbilityActivationContext> AbilityActivationCoordinator::GetAbili
 }
 
 bool AbilityActivationCoordinator::IsHeld(const AbilityActivationContext* context) const {
-  return std::ranges::any_of(contexts_, [context](const auto& held) { return held.get() == context; });
+  return context != nullptr && context->holding_.coordinator == this;
+}
+
+bool AbilityActivationCoordinator::HasActivationAbovePriority(const Actor* owner, int priority) const {
+  const std::vector<AbilityActivationContext*>* owned = OwnerContexts(owner);
+  if (owned == nullptr) return false;
+  return std::ranges::any_of(*owned, [priority](const AbilityActivationContext* context) {
+    const Ability* ability = context->GetAbility();
+    return ability != nullptr && ability->Priority() > priority;
+  });
 }
 
 void AbilityActivationCoordinator::CancelAbilityActivationContexts(Actor* owner, int priority) {
   if (owner == nullptr) return;
-  const std::vector<std::shared_ptr<AbilityActivationContext>> snapshot = contexts_;
+  const std::vector<AbilityActivationContext*>* owned = OwnerContexts(owner);
+  // Nothing of the owner's runs below that priority: no pass (and no copy) at all.
+  if (owned == nullptr || std::ranges::none_of(*owned, [priority](const AbilityActivationContext* context) {
+        const Ability* ability = context->GetAbility();
+        return ability != nullptr && ability->Priority() < priority;
+      })) {
+    return;
+  }
+  const std::vector<std::shared_ptr<AbilityActivationContext>> snapshot = OwnerSnapshot(owner);
   for (const std::shared_ptr<AbilityActivationContext>& context : snapshot) {
     // An activation already cancelled by an earlier cancellation of this pass is not
     // cancelled (and its cancelation handler not run) a second time.
@@ -142,7 +232,7 @@ void AbilityActivationCoordinator::CancelAbilityActivationContexts(Actor* owner,
 
 void AbilityActivationCoordinator::CancelAbilityActivationContextsIfDisabled(Actor* owner) {
   if (owner == nullptr) return;
-  const std::vector<std::shared_ptr<AbilityActivationContext>> snapshot = contexts_;
+  const std::vector<std::shared_ptr<AbilityActivationContext>> snapshot = OwnerSnapshot(owner);
   for (const std::shared_ptr<AbilityActivationContext>& context : snapshot) {
     if (!IsHeld(context.get()) || context->Owner() != owner) continue;
     if (owner->IsAnyTraitDisabled(context->GetAbility())) context->Cancel();

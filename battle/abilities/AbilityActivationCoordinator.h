@@ -2,10 +2,17 @@
 /// The battle's single holder of running activations: it creates them, starts them, advances
 /// every one of them once per frame (before the actors update) and forgets them when they
 /// complete, are cancelled or are found no longer legal.
+///
+/// The running activations are kept in registration order and filed by owner, so that adding,
+/// removing, cancelling and asking about one actor's activations cost what that actor runs,
+/// never what the whole battle runs. Cancellations and queries answer in registration order.
 
 #include "engine/core/Component.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -22,8 +29,10 @@ class Actor;
 /// One per battle; handed down to every actor when gameplay begins.
 class AbilityActivationCoordinator : public engine::Component {
  public:
-  /// Every running activation of every actor, in the order they were added.
-  const std::vector<std::shared_ptr<AbilityActivationContext>>& AbilityActivationContexts() const { return contexts_; }
+  /// Every running activation of every actor, in the order they were added (a copy).
+  std::vector<std::shared_ptr<AbilityActivationContext>> AbilityActivationContexts() const;
+  /// How many activations are running.
+  std::size_t AbilityActivationContextCount() const { return live_; }
 
   /// One frame: updates every running activation over a copy of the set; the first one found
   /// not legal is dropped silently and ends the frame's run.
@@ -45,6 +54,8 @@ class AbilityActivationCoordinator : public engine::Component {
   std::shared_ptr<AbilityActivationContext> GetActiveContext(const Actor* actor, const Ability* ability) const;
   /// As GetActiveContext, null at once for a missing owner or ability.
   std::shared_ptr<AbilityActivationContext> GetAbilityActivationContext(const Actor* owner, const Ability* ability) const;
+  /// True when a running activation of `owner` has an ability of priority strictly above `priority`.
+  bool HasActivationAbovePriority(const Actor* owner, int priority) const;
   /// Cancels the owner's running activations whose ability priority is strictly below `priority`.
   void CancelAbilityActivationContexts(Actor* owner, int priority);
   /// Cancels the owner's running activations whose ability uses a trait the owner disabled.
@@ -53,16 +64,33 @@ class AbilityActivationCoordinator : public engine::Component {
   /// Registers the type; it updates before the actors.
   static void Reflect(engine::TypeBuilder<AbilityActivationCoordinator>& type);
 
+  AbilityActivationCoordinator() = default;
+  /// Lets go of the activations it still holds.
+  ~AbilityActivationCoordinator() override;
+
  protected:
   void OnUpdate() override;
   void OnDestroy() override;
 
  private:
+  void Release();
   void AbilityActivationDidComplete(AbilityActivationContext& context);
   void AbilityActivationDidCancel(AbilityActivationContext& context);
   bool IsHeld(const AbilityActivationContext* context) const;
+  // The owner's running activations in registration order, or null.
+  const std::vector<AbilityActivationContext*>* OwnerContexts(const Actor* owner) const;
+  // The owner's running activations in registration order, held for a pass that may change them.
+  std::vector<std::shared_ptr<AbilityActivationContext>> OwnerSnapshot(const Actor* owner) const;
+  void Compact();
 
-  std::vector<std::shared_ptr<AbilityActivationContext>> contexts_;
+  // Registration order; a removed activation leaves an empty slot until the list is compacted.
+  std::vector<std::shared_ptr<AbilityActivationContext>> slots_;
+  std::size_t live_ = 0;
+  // The running activations of each owner (by instance id), in registration order.
+  std::unordered_map<std::uint64_t, std::vector<AbilityActivationContext*>> byOwner_;
+  std::uint64_t nextSequence_ = 1;
+  // The update pass's copy of the list, kept to reuse its storage.
+  std::vector<std::shared_ptr<AbilityActivationContext>> pass_;
 };
 
 }  // namespace velmorra

@@ -12,10 +12,24 @@
 #include "foundation/LinearAttribute.h"
 
 #include <algorithm>
+#include <any>
+#include <string>
 
 namespace velmorra {
 
 static engine::Registration<AbilityEffect> registration("AbilityEffect");
+
+namespace {
+// The keys as strings made once: every running effect reads them on every frame.
+const std::string& DelayElapsedKey() {
+  static const std::string key(AbilityEffect::DelayElapsedContextDataKey);
+  return key;
+}
+const std::string& TotalDelayKey() {
+  static const std::string key(AbilityEffect::TotalDelayContextDataKey);
+  return key;
+}
+}  // namespace
 
 void AbilityEffect::Reflect(engine::TypeBuilder<AbilityEffect>& type) {
   engine::RegisterEnumNames<AbilityEffect::Trait>({
@@ -76,18 +90,21 @@ std::shared_ptr<AbilityEffectContext> AbilityEffect::GetContext(AbilityActivatio
 
 void AbilityEffect::ContextStarted(AbilityEffectContext* context, AbilityActivationContext& activationContext) {
   if (context == nullptr) return;
-  context->SetFloat(DelayElapsedContextDataKey, 0.0f);
-  context->SetFloat(TotalDelayContextDataKey, GetDelay(activationContext.Owner()));
+  context->SetFloat(DelayElapsedKey(), 0.0f);
+  context->SetFloat(TotalDelayKey(), GetDelay(activationContext.Owner()));
   activationContext.EffectStarted(*this, *context);
 }
 
 void AbilityEffect::ContextUpdated(AbilityEffectContext* context, AbilityActivationContext& activationContext) {
   if (context == nullptr) return;
-  std::optional<float> waited = context->GetFloat(DelayElapsedContextDataKey);
-  if (!waited) return;
-  const float elapsed = *waited + GetWorld().Time().deltaTime;
-  context->SetFloat(DelayElapsedContextDataKey, elapsed);
-  if (elapsed > context->GetFloat(TotalDelayContextDataKey).value_or(0.0f)) Perform(*context, activationContext);
+  // The elapsed delay is read and written through one lookup.
+  auto waited = context->Data().find(DelayElapsedKey());
+  if (waited == context->Data().end()) return;
+  const float* before = std::any_cast<float>(&waited->second);
+  if (before == nullptr) return;
+  const float elapsed = *before + GetWorld().Time().deltaTime;
+  waited->second = elapsed;
+  if (elapsed > context->GetFloat(TotalDelayKey()).value_or(0.0f)) Perform(*context, activationContext);
 }
 
 void AbilityEffect::Perform(AbilityEffectContext&, AbilityActivationContext&) {}

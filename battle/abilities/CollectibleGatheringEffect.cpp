@@ -9,10 +9,24 @@
 #include "engine/core/FieldCodecs.h"
 #include "engine/core/World.h"
 
+#include <string>
+
 namespace velmorra {
 
 static engine::Registration<CollectibleGatheringEffect> registration("CollectibleGatheringEffect");
 static engine::Registration<CollectiblePickUpEffect> pickUpRegistration("CollectiblePickUpEffect");
+
+namespace {
+// The keys as strings made once: a gathering reads them on every frame.
+const std::string& WaitElapsedKey() {
+  static const std::string key(CollectibleGatheringEffect::WaitElapsedContextDataKey);
+  return key;
+}
+const std::string& GatheringInProgressKey() {
+  static const std::string key(CollectibleGatheringEffect::GatheringInProgressContextDataKey);
+  return key;
+}
+}  // namespace
 
 void CollectibleGatheringEffect::Reflect(engine::TypeBuilder<CollectibleGatheringEffect>& type) {
   type.Base<AbilityEffect>()
@@ -36,7 +50,7 @@ std::shared_ptr<AbilityEffectContext> CollectibleGatheringEffect::GetContext(Abi
 
 void CollectibleGatheringEffect::ContextStarted(AbilityEffectContext* context, AbilityActivationContext& activationContext) {
   AbilityEffect::ContextStarted(context, activationContext);
-  if (context != nullptr) context->SetFloat(WaitElapsedContextDataKey, 0.0f);
+  if (context != nullptr) context->SetFloat(WaitElapsedKey(), 0.0f);
 }
 
 void CollectibleGatheringEffect::ContextUpdated(AbilityEffectContext* context, AbilityActivationContext& activationContext) {
@@ -60,18 +74,18 @@ Collectible* CollectibleGatheringEffect::GetCollectible(CombatActor& owner) {
 
 void CollectibleGatheringEffect::BeginPickUp(AbilityEffectContext& context, CombatActor& owner) {
   Ability* ability = pickUpAbility.Get();
-  if (context.HasData(GatheringInProgressContextDataKey) || ability == nullptr) return;
+  if (context.HasData(GatheringInProgressKey()) || ability == nullptr) return;
   // Recorded before the attempt: the pick-up is started at most once per gathering, even
   // when this attempt is refused.
-  context.Data()[GatheringInProgressContextDataKey] = true;
+  context.Data()[GatheringInProgressKey()] = true;
   owner.ActivateAbility(ability);
 }
 
 bool CollectibleGatheringEffect::DidFinishWaiting(AbilityEffectContext& context) {
-  std::optional<float> waited = context.GetFloat(WaitElapsedContextDataKey);
+  std::optional<float> waited = context.GetFloat(WaitElapsedKey());
   if (context.FirstTarget() != nullptr || !waited) return false;
   const float total = *waited + GetWorld().Time().deltaTime;
-  context.SetFloat(WaitElapsedContextDataKey, total);
+  context.SetFloat(WaitElapsedKey(), total);
   return total >= waitingTime;
 }
 

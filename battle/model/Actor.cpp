@@ -106,23 +106,39 @@ void Actor::UpdateGameplay() {
   if (Zone() == nullptr) return;
 
   // Handlers may start or end cooldowns and contexts of this actor: both passes run over
-  // snapshots taken here.
-  const CooldownContextList cooldowns = abilityCooldownContexts;
-  for (const auto& [ability, context] : cooldowns) {
-    if (!IsRegistered(*context)) continue;  // removed by a handler earlier in this pass
+  // copies taken here, whose storage is reused from frame to frame (a nested pass gets a fresh
+  // one). Whether an entry of the copy is still held is asked only once something was removed
+  // since the copy was taken.
+  std::vector<std::shared_ptr<AbilityCooldownContext>> cooldowns;
+  cooldowns.swap(cooldownPass_);
+  cooldowns.clear();
+  for (const auto& [ability, context] : abilityCooldownContexts) cooldowns.push_back(context);
+  const std::uint64_t cooldownRemovals = cooldownRemovals_;
+  for (const auto& context : cooldowns) {
+    // Removed by a handler earlier in this pass.
+    if (cooldownRemovals_ != cooldownRemovals && !IsRegistered(*context)) continue;
     if (!HasAbility(context->GetAbility())) {
       RemoveAbilityCooldownContext(context.get());
       continue;
     }
     context->Update();
   }
+  cooldowns.clear();
+  cooldownPass_.swap(cooldowns);
 
   const float deltaTime = GetWorld().Time().deltaTime;
-  const std::vector<std::shared_ptr<ModifierContext>> contexts = modifierContexts;
+  std::vector<std::shared_ptr<ModifierContext>> contexts;
+  contexts.swap(modifierPass_);
+  contexts.clear();
+  contexts.insert(contexts.end(), modifierContexts.begin(), modifierContexts.end());
+  const std::uint64_t modifierRemovals = modifierRemovals_;
   for (const auto& context : contexts) {
     // A context removed earlier in this pass (a dismissal from a handler) has ended: it is
     // never updated again.
-    if (std::ranges::find(modifierContexts, context) == modifierContexts.end()) continue;
+    if (modifierRemovals_ != modifierRemovals &&
+        std::ranges::find(modifierContexts, context) == modifierContexts.end()) {
+      continue;
+    }
     if (!context->IsValid()) {
       context->CancelModification(this);
       RemoveModifierContext(context.get());
@@ -130,6 +146,8 @@ void Actor::UpdateGameplay() {
       context->UpdateModification(this, deltaTime);
     }
   }
+  contexts.clear();
+  modifierPass_.swap(contexts);
 
   EventUtilities::Notify(ModifierContextsUpdated, *this);
 }
@@ -157,6 +175,7 @@ bool Actor::IsAbilityActivationLegal(Ability* ability) {
 
 void Actor::EndGameplay() {
   CancelAbilityCooldownContexts();
+  if (!abilityCooldownContexts.empty()) ++cooldownRemovals_;
   abilityCooldownContexts.clear();
   SetZone(nullptr);
 }
@@ -217,12 +236,7 @@ bool Actor::IsAnyTraitDisabled(Ability* ability) const {
 bool Actor::AbilityHasPriority(Ability* ability) const {
   if (ability == nullptr) return false;
   velmorra::AbilityActivationCoordinator* coordinator = AbilityActivationCoordinator();
-  if (coordinator == nullptr) return true;
-  for (const auto& running : coordinator->GetAbilityActivationContexts(this)) {
-    Ability* other = running ? running->GetAbility() : nullptr;
-    if (other != nullptr && other->Priority() > ability->Priority()) return false;
-  }
-  return true;
+  return coordinator == nullptr || !coordinator->HasActivationAbovePriority(this, ability->Priority());
 }
 
 bool Actor::IsAbilityCooldownLegal(Ability* ability) const {
@@ -247,7 +261,9 @@ void Actor::RemoveAbilityCooldownContext(AbilityCooldownContext* context) {
   context->DidExpire.Remove(this, &Actor::CooldownDidExpire);
   context->DidCancel.Remove(this, &Actor::CooldownDidCancel);
   // Found by the context itself: its ability may already have been destroyed.
-  std::erase_if(abilityCooldownContexts, [context](const auto& entry) { return entry.second.get() == context; });
+  if (std::erase_if(abilityCooldownContexts, [context](const auto& entry) { return entry.second.get() == context; }) > 0) {
+    ++cooldownRemovals_;
+  }
 }
 
 void Actor::CancelAbilityCooldownContexts() {
@@ -299,7 +315,7 @@ void Actor::RemoveModifierContext(ModifierContext* context) {
   // Held until the events are over: the set may have been its last owner.
   std::shared_ptr<ModifierContext> keep = *it;
   context->EndModification(this);
-  std::erase(modifierContexts, keep);
+  if (std::erase(modifierContexts, keep) > 0) ++modifierRemovals_;
   EventUtilities::Notify(ModifierContextRemoved, *this, *keep);
 }
 

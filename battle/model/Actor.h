@@ -12,6 +12,7 @@
 
 #include "engine/core/Component.h"
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -231,6 +232,13 @@ class Actor : public engine::Component {
   int level = 0;
 
  private:
+  // The storage of the per-frame passes' copies, and how many cooldowns and modifier contexts
+  // were ever removed: a pass asks whether an entry is still held only after a removal.
+  std::vector<std::shared_ptr<AbilityCooldownContext>> cooldownPass_;
+  std::vector<std::shared_ptr<ModifierContext>> modifierPass_;
+  std::uint64_t cooldownRemovals_ = 0;
+  std::uint64_t modifierRemovals_ = 0;
+
   bool HasAbility(const Ability* ability) const;
   bool IsCooldownValid(const AbilityCooldownContext& context) const;
   bool IsRegistered(const AbilityCooldownContext& context) const;
