@@ -83,7 +83,8 @@ class Scenes {
   /// Replaces the scene now; true when it was loaded.
   bool LoadNow(std::string_view name);
 
-  /// The loaded scene (null before the first load or object).
+  /// The active scene (null before the first load or object); the scenes loaded beside it
+  /// are in Loaded.
   Scene* Active() const { return active_.get(); }
   std::string ActiveName() const { return active_ ? active_->name_ : std::string(); }
   /// The loaded scenes: the active one, then those loaded beside it in load order.

@@ -107,7 +107,7 @@ class World {
   }
   /// Replaces the scene now (for tools and tests; game code uses LoadScene).
   bool LoadSceneImmediately(std::string_view name) { return scenes_.LoadNow(name); }
-  /// The loaded scene (null before the first load).
+  /// The active scene (null before the first load); see LoadedScenes for the others.
   Scene* ActiveScene() const { return scenes_.Active(); }
   std::string ActiveSceneName() const { return scenes_.ActiveName(); }
   /// The loaded scenes: the active one, then those loaded beside it in load order.
