@@ -110,6 +110,19 @@ std::shared_ptr<engine::SceneLoadOperation> AppController::LoadSceneAsync(const 
   return row.LoadAsync();
 }
 
+std::shared_ptr<engine::SceneLoadOperation> AppController::LoadSceneAdditiveAsync(SceneConfig::Scenes scene,
+                                                                                  std::string_view suffix) {
+  return LoadSceneAdditiveAsync(GetSceneConfig(scene), suffix);
+}
+
+std::shared_ptr<engine::SceneLoadOperation> AppController::LoadSceneAdditiveAsync(const SceneConfig* config,
+                                                                                  std::string_view suffix) {
+  if (config == nullptr) return nullptr;
+  const SceneConfig row = *config;
+  EventUtilities::Notify(WillLoadScene, *this, row);
+  return row.LoadAdditiveAsync(suffix);
+}
+
 SceneConfig::Scenes AppController::PeekScene() const {
   return sceneStack.empty() ? SceneConfig::Scenes::MainMenu : sceneStack.top();
 }

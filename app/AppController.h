@@ -69,6 +69,11 @@ class AppController : public engine::Component {
   /// and null after the event for a row without a name.
   std::shared_ptr<engine::SceneLoadOperation> LoadSceneAsync(SceneConfig::Scenes scene);
   std::shared_ptr<engine::SceneLoadOperation> LoadSceneAsync(const SceneConfig* config);
+  /// Loads, beside the loaded scenes and in a later frame, the scene named by the row's name
+  /// followed by `suffix` (see SceneConfig::LoadAdditiveAsync); null (and no event) for a
+  /// kind without a row and null after the event for a row without a name.
+  std::shared_ptr<engine::SceneLoadOperation> LoadSceneAdditiveAsync(SceneConfig::Scenes scene, std::string_view suffix);
+  std::shared_ptr<engine::SceneLoadOperation> LoadSceneAdditiveAsync(const SceneConfig* config, std::string_view suffix);
 
   /// The scene stack: push a kind, look at the top (MainMenu when empty), pop and load it.
   std::stack<SceneConfig::Scenes>& SceneStack() { return sceneStack; }

@@ -31,6 +31,14 @@ std::shared_ptr<engine::SceneLoadOperation> SceneConfig::LoadAsync() const {
   return world->LoadSceneAsync(name);
 }
 
+std::shared_ptr<engine::SceneLoadOperation> SceneConfig::LoadAdditiveAsync(std::string_view suffix) const {
+  engine::World* world = engine::World::Current();
+  if (world == nullptr || name.empty()) return nullptr;
+  std::string full = name;
+  full += suffix;
+  return world->LoadSceneAdditiveAsync(full);
+}
+
 const char* SceneKindName(SceneConfig::Scenes scene) {
   switch (scene) {
     case SceneConfig::Scenes::MainMenu: return "MainMenu";

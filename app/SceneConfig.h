@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace engine {
 class SceneLoadOperation;
@@ -44,6 +45,10 @@ class SceneConfig {
   void Load() const;
   /// Asks the engine to load the scene in a later frame; null for an empty or unknown name.
   std::shared_ptr<engine::SceneLoadOperation> LoadAsync() const;
+  /// Asks the engine to load, beside the loaded scenes and in a later frame, the scene named
+  /// by this row's name followed by `suffix` (the name alone for an empty suffix). Null for
+  /// an empty name, and for a name the engine does not know.
+  std::shared_ptr<engine::SceneLoadOperation> LoadAdditiveAsync(std::string_view suffix) const;
 
   /// Serialized fields: "scene", "name", "backgroundMusic".
   static void Reflect(engine::StructBuilder<SceneConfig>& type);

@@ -83,11 +83,16 @@ void Scenes::Load(int buildIndex) {
   pending_ = names_[static_cast<std::size_t>(buildIndex)];
 }
 
-std::shared_ptr<SceneLoadOperation> Scenes::LoadAsync(std::string_view name) {
+std::shared_ptr<SceneLoadOperation> Scenes::LoadAsync(std::string_view name) { return Request(name, false); }
+
+std::shared_ptr<SceneLoadOperation> Scenes::LoadAdditiveAsync(std::string_view name) { return Request(name, true); }
+
+std::shared_ptr<SceneLoadOperation> Scenes::Request(std::string_view name, bool additive) {
   auto resolved = Resolve(name);
   if (!resolved) return nullptr;
   auto operation = std::make_shared<SceneLoadOperation>();
   operation->sceneName_ = *resolved;
+  operation->additive_ = additive;
   operation->requestedFrame_ = clock_.frameCount;
   pendingAsync_.push_back(operation);
   return operation;
@@ -97,11 +102,11 @@ bool Scenes::LoadNow(std::string_view name) {
   auto resolved = Resolve(name);
   if (!resolved) return false;
   WorldScope scope(world_);
-  LoadFile(*resolved);
+  LoadFile(*resolved, false);
   return active_ && active_->name_ == *resolved;
 }
 
-void Scenes::LoadFile(const std::string& name) {
+void Scenes::LoadFile(const std::string& name, bool additive) {
   const std::string label = "scenes/" + name + ".json";
   auto text = ReadFileBytes(dataFolder_ / "scenes" / (name + ".json"));
   if (!text) {
@@ -115,17 +120,26 @@ void Scenes::LoadFile(const std::string& name) {
     return;
   }
 
-  // The old scene goes first, with its hooks, then the new one comes alive root by root.
-  if (active_) lifecycle_.DestroyRoots({active_.get()}, "unloading a scene");
-  active_ = std::make_unique<Scene>();
-  active_->name_ = name;
+  // A normal load replaces every loaded scene: the old ones go first, with their hooks (the
+  // active one last, so that what their hooks create in it goes too). An additive load keeps
+  // them. Then the new scene comes alive root by root.
+  auto scene = std::make_unique<Scene>();
+  scene->name_ = name;
   for (std::size_t i = 0; i < names_.size(); ++i) {
-    if (names_[i] == name) active_->buildIndex_ = static_cast<int>(i);
+    if (names_[i] == name) scene->buildIndex_ = static_cast<int>(i);
+  }
+  Scene* target = scene.get();
+  if (additive && active_) {
+    additive_.push_back(std::move(scene));
+  } else {
+    UnloadAdditive("unloading a scene");
+    if (active_) lifecycle_.DestroyRoots({active_.get()}, "unloading a scene");
+    active_ = std::move(scene);
   }
   std::vector<Ref<SceneObject>> placed;
   for (auto& root : *roots) {
     placed.emplace_back(root.get());
-    SceneObject::AttachRoot(std::move(root), *active_);
+    SceneObject::AttachRoot(std::move(root), *target);
   }
   for (const auto& ref : placed) {
     if (SceneObject* root = ref.Get()) root->RefreshActiveInHierarchy();
@@ -172,10 +186,30 @@ void Scenes::KeepAlive(SceneObject* object) {
   SceneObject::AttachRoot(root.Detach(), keptAlive_);
 }
 
+std::vector<Scene*> Scenes::Loaded() const {
+  std::vector<Scene*> loaded;
+  if (active_) loaded.push_back(active_.get());
+  for (const auto& scene : additive_) loaded.push_back(scene.get());
+  return loaded;
+}
+
+void Scenes::UnloadAdditive(std::string_view doing) {
+  // Last loaded first, one scene at a time. The hooks that run here can only ask for loads,
+  // which wait, so the list only shrinks.
+  while (!additive_.empty()) {
+    lifecycle_.DestroyRoots({additive_.back().get()}, doing);
+    additive_.pop_back();
+  }
+}
+
 void Scenes::ForEachRoot(const std::function<void(SceneObject&)>& visit) const {
   // By index: a visit may add roots.
   if (active_) {
     for (std::size_t i = 0; i < active_->roots_.size(); ++i) visit(*active_->roots_[i]);
+  }
+  for (std::size_t s = 0; s < additive_.size(); ++s) {
+    const Scene& scene = *additive_[s];
+    for (std::size_t i = 0; i < scene.roots_.size(); ++i) visit(*scene.roots_[i]);
   }
   for (std::size_t i = 0; i < keptAlive_.roots_.size(); ++i) visit(*keptAlive_.roots_[i]);
 }
@@ -205,7 +239,7 @@ void Scenes::RunPendingLoads() {
   if (pending_) {
     std::string name = std::move(*pending_);
     pending_.reset();
-    LoadFile(name);
+    LoadFile(name, false);
   }
   // Taken out of the member first: the hooks of a load may ask for the next scene.
   std::vector<std::shared_ptr<SceneLoadOperation>> operations = std::move(pendingAsync_);
@@ -213,7 +247,7 @@ void Scenes::RunPendingLoads() {
   std::vector<std::shared_ptr<SceneLoadOperation>> waiting;
   for (auto& operation : operations) {
     if (operation->requestedFrame_ < clock_.frameCount) {
-      LoadFile(operation->sceneName_);
+      LoadFile(operation->sceneName_, operation->additive_);
       operation->progress_ = 1.0f;
       operation->done_ = true;
     } else {

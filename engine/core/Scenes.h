@@ -1,10 +1,13 @@
 #pragma once
 /// The scenes of one world: the table of scene names by build index (data/scenes/index.json;
-/// index 0 is the boot scene), the loaded scene, the kept-alive set that survives scene loads,
-/// and the loads themselves. `Load` takes effect at the end of the frame, so it never tears
-/// down the code that asked for it; `LoadAsync` completes in a later frame; `LoadNow` is for
-/// tools and tests. A load destroys the old scene's objects with their hooks, brings the new
-/// ones alive root by root, then calls back the kept-alive components.
+/// index 0 is the boot scene), the loaded scenes (the active one and those loaded beside it),
+/// the kept-alive set that survives scene loads, and the loads themselves. `Load` takes effect
+/// at the end of the frame, so it never tears down the code that asked for it; `LoadAsync`
+/// completes in a later frame; `LoadAdditiveAsync` too, but keeps what is loaded and adds the
+/// scene beside it; `LoadNow` is for tools and tests. A normal load destroys the objects of
+/// every loaded scene with their hooks (the scenes loaded beside the active one first, the
+/// last one first), brings the new ones alive root by root, then calls back the kept-alive
+/// components; an additive load only brings its own objects alive and calls back.
 
 #include "engine/core/SceneObject.h"
 #include "engine/fwd.h"
@@ -43,12 +46,15 @@ class SceneLoadOperation {
   bool IsDone() const { return done_; }
   float Progress() const { return progress_; }
   const std::string& SceneName() const { return sceneName_; }
+  /// True for a load that adds its scene beside the loaded ones.
+  bool IsAdditive() const { return additive_; }
 
  private:
   friend class Scenes;
   std::string sceneName_;
   float progress_ = 0;
   bool done_ = false;
+  bool additive_ = false;
   std::uint64_t requestedFrame_ = 0;
 };
 
@@ -71,12 +77,18 @@ class Scenes {
   void Load(int buildIndex);
   /// Loads a scene in a later frame; null for an unknown name.
   std::shared_ptr<SceneLoadOperation> LoadAsync(std::string_view name);
+  /// Loads a scene beside the loaded ones in a later frame, keeping them; null for an
+  /// unknown name. With nothing loaded yet it becomes the active scene.
+  std::shared_ptr<SceneLoadOperation> LoadAdditiveAsync(std::string_view name);
   /// Replaces the scene now; true when it was loaded.
   bool LoadNow(std::string_view name);
 
-  /// The loaded scene (null before the first load or object).
+  /// The active scene (null before the first load or object); the scenes loaded beside it
+  /// are in Loaded.
   Scene* Active() const { return active_.get(); }
   std::string ActiveName() const { return active_ ? active_->name_ : std::string(); }
+  /// The loaded scenes: the active one, then those loaded beside it in load order.
+  std::vector<Scene*> Loaded() const;
   /// The pseudo-scene holding kept-alive roots.
   Scene& KeptAlive() { return keptAlive_; }
 
@@ -86,13 +98,16 @@ class Scenes {
   void AddRoot(SceneObjectPtr object);
   /// Moves the root of `object` to the kept-alive set.
   void KeepAlive(SceneObject* object);
-  /// The first active object with exactly this name, depth first, in the loaded scene and
-  /// then the kept-alive set.
+  /// The first active object with exactly this name, depth first, in the loaded scenes (in
+  /// the order of Loaded) and then the kept-alive set.
   SceneObject* FindActiveObject(std::string_view name) const;
-  /// Calls `visit` on every root of the loaded scene and then of the kept-alive set.
+  /// Calls `visit` on every root of the loaded scenes and then of the kept-alive set.
   void ForEachRoot(const std::function<void(SceneObject&)>& visit) const;
-  /// Every active component in the loaded scene and the kept-alive set, depth first.
+  /// Every active component in the loaded scenes and the kept-alive set, depth first.
   std::vector<Ref<Component>> ActiveComponents() const;
+  /// Destroys, with their hooks, the objects of the scenes loaded beside the active one, the
+  /// last loaded first, and forgets those scenes (a normal load, quitting).
+  void UnloadAdditive(std::string_view doing);
 
   /// End of frame: the pending load, then the asynchronous loads whose frame has come.
   void RunPendingLoads();
@@ -102,7 +117,8 @@ class Scenes {
  private:
   void ReadTable();
   std::optional<std::string> Resolve(std::string_view name) const;
-  void LoadFile(const std::string& name);
+  std::shared_ptr<SceneLoadOperation> Request(std::string_view name, bool additive);
+  void LoadFile(const std::string& name, bool additive);
   Scene& ActiveOrUntitled();
 
   World& world_;
@@ -112,6 +128,7 @@ class Scenes {
   std::filesystem::path dataFolder_;
   std::vector<std::string> names_;  // an unusable name is kept empty, so indices stay
   std::unique_ptr<Scene> active_;
+  std::vector<std::unique_ptr<Scene>> additive_;  // loaded beside the active one, in load order
   Scene keptAlive_;
   std::optional<std::string> pending_;
   std::vector<std::shared_ptr<SceneLoadOperation>> pendingAsync_;

@@ -104,6 +104,7 @@ void World::Quit() {
   }
   quitting_ = true;
   WorldScope scope(*this);
+  scenes_.UnloadAdditive("quitting");
   lifecycle_.DestroyRoots({scenes_.Active(), &scenes_.KeptAlive()}, "quitting");
   routines_.Clear();
   scheduler_.Clear();

@@ -18,7 +18,11 @@
 ///   7. the interface passes: engine/ui lays the widgets out and fills the UI draw list
 ///   8. the render passes: the window draws and keeps the frame's picture
 ///   9. end of frame: destruction requests are carried out (with disable and destroy hooks),
-///      then a pending scene load happens and after-load callbacks run.
+///      then a pending scene load happens and after-load callbacks run, then the asynchronous
+///      loads asked for in an earlier frame, in request order (one asked for during this
+///      stage waits for the next frame). A normal load replaces every loaded scene, those
+///      loaded beside the active one included; an additive load keeps them and adds its scene
+///      beside them, so it joins whatever the loads before it in the same frame left.
 /// Input comes first so that the frame reacts to it; the interface comes after the late
 /// updates so that it shows what the frame did; destruction comes last so that nothing
 /// disappears from under the code of the frame.
@@ -95,11 +99,19 @@ class World {
   void LoadScene(int buildIndex) { scenes_.Load(buildIndex); }
   /// Loads a scene in a later frame; the operation reports progress and completion.
   std::shared_ptr<SceneLoadOperation> LoadSceneAsync(std::string_view name) { return scenes_.LoadAsync(name); }
+  /// Loads a scene beside the loaded ones in a later frame, keeping them (the next normal
+  /// load replaces them all); the operation reports progress and completion. Null for an
+  /// empty or unknown name.
+  std::shared_ptr<SceneLoadOperation> LoadSceneAdditiveAsync(std::string_view name) {
+    return scenes_.LoadAdditiveAsync(name);
+  }
   /// Replaces the scene now (for tools and tests; game code uses LoadScene).
   bool LoadSceneImmediately(std::string_view name) { return scenes_.LoadNow(name); }
-  /// The loaded scene (null before the first load).
+  /// The active scene (null before the first load); see LoadedScenes for the others.
   Scene* ActiveScene() const { return scenes_.Active(); }
   std::string ActiveSceneName() const { return scenes_.ActiveName(); }
+  /// The loaded scenes: the active one, then those loaded beside it in load order.
+  std::vector<Scene*> LoadedScenes() const { return scenes_.Loaded(); }
   /// The pseudo-scene holding kept-alive roots.
   Scene& KeptAliveScene() { return scenes_.KeptAlive(); }
 
@@ -125,13 +137,13 @@ class World {
   void Destroy(Component* component);
   /// Keeps a root object (or the root of the given object) alive across scene loads.
   void KeepAlive(SceneObject* object) { scenes_.KeepAlive(object); }
-  /// The first active object with exactly this name in the loaded scene or the kept-alive
-  /// set, depth first; null when there is none.
+  /// The first active object with exactly this name in the loaded scenes (the active one,
+  /// then those loaded beside it) or the kept-alive set, depth first; null when there is none.
   SceneObject* FindActiveObject(std::string_view name) const { return scenes_.FindActiveObject(name); }
-  /// Every active-and-enabled component of type T in the loaded scene and kept-alive set.
+  /// Every active-and-enabled component of type T in the loaded scenes and kept-alive set.
   template <typename T>
   std::vector<T*> FindActiveComponents() const;
-  /// Calls `visit` on every root of the loaded scene and then of the kept-alive set.
+  /// Calls `visit` on every root of the loaded scenes and then of the kept-alive set.
   void ForEachRoot(const std::function<void(SceneObject&)>& visit) const { scenes_.ForEachRoot(visit); }
 
   // --- frames -------------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 // The application's start: the scene table, the first scene after the boot scene (consent
-// once, then the main menu), the game network's sign-in, scene loads through the table, and
-// the version comparison the news view relies on.
+// once, then the main menu), the game network's sign-in, scene loads through the table (whole
+// and beside the loaded scene), and the version comparison the news view relies on.
 
 #include "tests/app/AppWorld.h"
 #include "tests/support/NamedCase.h"
@@ -153,6 +153,57 @@ TEST_F(SceneTable, NoneAMissingKindAndANamelessRowLoadNothing) {
   EXPECT_EQ(asked, std::vector<std::string>{""});
   device.World().Run(3);
   EXPECT_EQ(device.World().ActiveSceneName(), "Consent");
+}
+
+/// An additive load through the table: the row's name followed by the suffix.
+struct AdditiveCase : testsupport::NamedCase {
+  SceneConfig::Scenes scene;
+  const char* rowName;  // replaces the name of the kind's row; null keeps the table's
+  const char* suffix;
+  const char* loaded;   // the scene added beside "Consent"; empty for none
+  std::vector<std::string> asked;
+};
+
+class AdditiveSceneTable : public SceneTable, public ::testing::WithParamInterface<AdditiveCase> {};
+
+TEST_P(AdditiveSceneTable, LoadsTheRowsNameFollowedByTheSuffixBesideTheLoadedScene) {
+  const AdditiveCase& c = GetParam();
+  if (c.rowName != nullptr) {
+    std::vector<SceneConfig> rows = app->SceneConfigs();
+    rows.insert(rows.begin(), SceneConfig(c.scene, c.rowName));
+    app->SetSceneConfigs(rows);
+  }
+  auto operation = app->LoadSceneAdditiveAsync(c.scene, c.suffix);
+  EXPECT_EQ(asked, c.asked);
+  EXPECT_EQ(operation != nullptr, *c.loaded != '\0');
+  for (int i = 0; i < 5 && operation && !operation->IsDone(); ++i) device.World().Step();
+  device.World().Step();
+
+  std::vector<std::string> loaded;
+  for (const engine::Scene* scene : device.World().LoadedScenes()) loaded.push_back(scene->Name());
+  std::vector<std::string> expected{"Consent"};
+  if (*c.loaded != '\0') expected.emplace_back(c.loaded);
+  EXPECT_EQ(loaded, expected);
+  EXPECT_EQ(device.World().ActiveSceneName(), "Consent") << "the scene that was there stays the active one";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Suffixes, AdditiveSceneTable,
+    ::testing::Values(AdditiveCase{{"EmptySuffixLoadsTheRowsScene"}, SceneConfig::Scenes::MainMenu, nullptr, "", "MainMenu", {"MainMenu"}},
+                      AdditiveCase{{"SuffixFollowsTheName"}, SceneConfig::Scenes::MainMenu, "Main", "Menu", "MainMenu", {"Main"}},
+                      AdditiveCase{{"NamelessRowLoadsNothing"}, SceneConfig::Scenes::BasicsTutorial, nullptr, "Menu", "", {""}},
+                      AdditiveCase{{"UnknownSceneLoadsNothing"}, SceneConfig::Scenes::MainMenu, nullptr, " Night", "", {"MainMenu"}},
+                      AdditiveCase{{"KindWithoutARowLoadsNothing"}, SceneConfig::Scenes::None, nullptr, "", "", {}}),
+    testsupport::CaseName());
+
+TEST_F(SceneTable, TheRowItselfLoadsBesideTheLoadedScene) {
+  const SceneConfig row(SceneConfig::Scenes::MainMenu, "Main");
+  auto operation = row.LoadAdditiveAsync("Menu");
+  ASSERT_NE(operation, nullptr);
+  EXPECT_EQ(operation->SceneName(), "MainMenu");
+  EXPECT_TRUE(operation->IsAdditive());
+  EXPECT_EQ(SceneConfig(SceneConfig::Scenes::MainMenu, "").LoadAdditiveAsync("MainMenu"), nullptr) << "no name, no load";
+  EXPECT_TRUE(asked.empty()) << "the row asks the engine; only the controller raises the event";
 }
 
 TEST_F(SceneTable, TheFirstRowOfAKindWins) {

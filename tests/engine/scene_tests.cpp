@@ -1,9 +1,11 @@
-// Scenes: the boot scene, loads by name and build index, kept-alive objects, asynchronous loads.
+// Scenes: the boot scene, loads by name and build index, kept-alive objects, asynchronous loads,
+// additive loads beside the active scene.
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "tests/engine/FixtureData.h"
 #include "tests/engine/TestComponents.h"
+#include "tests/support/NamedCase.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +149,221 @@ TEST_F(SceneTest, AnAsyncLoadAskedForWhileASceneLoadsCompletesInTheNextFrame) {
   EXPECT_EQ(world.ActiveSceneName(), "Boot");
 }
 
+
+// --- additive loads -----------------------------------------------------------------------------
+
+std::vector<std::string> LoadedNames(const engine::World& world) {
+  std::vector<std::string> names;
+  for (const engine::Scene* scene : world.LoadedScenes()) names.push_back(scene->Name());
+  return names;
+}
+
+TEST_F(SceneTest, AnAdditiveLoadKeepsTheActiveSceneAndAddsItsObjectsInALaterFrame) {
+  ASSERT_TRUE(world.Boot());
+  engine::SceneObject* keeper = world.FindActiveObject("Keeper");
+  world.KeepAlive(keeper);
+  keeper->GetComponent<Recorder>()->log = &log;
+  auto* bootThing = world.FindActiveObject("Boot Thing")->GetComponent<Recorder>();
+  std::shared_ptr<engine::SceneLoadOperation> operation;
+  bootThing->onUpdate = [&](Recorder& self) {
+    self.onUpdate = nullptr;
+    operation = world.LoadSceneAdditiveAsync("Arena Lights");
+  };
+  world.Step();
+  ASSERT_NE(operation, nullptr);
+  EXPECT_TRUE(operation->IsAdditive());
+  EXPECT_FALSE(operation->IsDone());
+  EXPECT_GT(operation->Progress(), 0.0f);
+  EXPECT_LT(operation->Progress(), 1.0f);
+  EXPECT_EQ(world.FindActiveObject("Lamp"), nullptr);
+  log.Take();
+
+  world.Step();
+  EXPECT_TRUE(operation->IsDone());
+  EXPECT_FLOAT_EQ(operation->Progress(), 1.0f);
+  EXPECT_EQ(log.Take(), "Keeper.Update Keeper.Loaded(Arena Lights)");
+  EXPECT_EQ(world.ActiveSceneName(), "Boot");
+  EXPECT_EQ(LoadedNames(world), (std::vector<std::string>{"Boot", "Arena Lights"}));
+  EXPECT_EQ(world.FindActiveObject("Boot Thing"), &bootThing->GetSceneObject());
+  engine::SceneObject* lamp = world.FindActiveObject("Lamp");
+  ASSERT_NE(lamp, nullptr);
+  EXPECT_EQ(lamp->GetScene()->Name(), "Arena Lights");
+  EXPECT_EQ(lamp->GetScene()->BuildIndex(), 3);
+  EXPECT_EQ(lamp->GetComponent<Recorder>()->target.Get(), world.FindActiveObject("Bulb")) << "references inside the scene resolve";
+  EXPECT_EQ(world.FindActiveComponents<Recorder>().size(), 4u) << "Keeper, Boot Thing, Lamp and Bulb";
+
+  // New objects still go to the active scene; the added scene's objects update like any other.
+  EXPECT_EQ(world.CreateObject("Fresh")->GetScene(), world.ActiveScene());
+  const int updates = lamp->GetComponent<Recorder>()->updates;
+  world.Step();
+  EXPECT_EQ(lamp->GetComponent<Recorder>()->updates, updates + 1);
+}
+
+TEST(SceneAdditive, WithNothingLoadedTheAddedSceneBecomesTheActiveOne) {
+  engine::World world(enginetest::FixtureOptions());
+  engine::WorldScope scope(world);
+  auto operation = world.LoadSceneAdditiveAsync("Arena Lights");
+  world.Step();
+  ASSERT_TRUE(operation->IsDone());
+  EXPECT_EQ(world.ActiveSceneName(), "Arena Lights");
+  EXPECT_EQ(LoadedNames(world), std::vector<std::string>{"Arena Lights"});
+}
+
+/// A call log of one-word labels without the update hooks of the frame.
+std::string WithoutUpdates(const std::string& text) {
+  std::string kept;
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    std::size_t end = text.find(' ', begin);
+    if (end == std::string::npos) end = text.size();
+    const std::string entry = text.substr(begin, end - begin);
+    if (!entry.ends_with(".Update")) kept += (kept.empty() ? "" : " ") + entry;
+    begin = end + 1;
+  }
+  return kept;
+}
+
+/// What ends the scenes loaded beside the active one.
+struct UnloadCase : testsupport::NamedCase {
+  void (*end)(engine::World&);
+};
+
+class AdditiveUnload : public enginetest::FixtureWorldTest, public ::testing::WithParamInterface<UnloadCase> {};
+
+TEST_P(AdditiveUnload, DestroysEveryLoadedSceneWithItsHooksTheLastLoadedFirst) {
+  ASSERT_TRUE(world.Boot());
+  world.LoadSceneAdditiveAsync("Arena Lights");
+  world.Step();
+  world.LoadSceneAdditiveAsync("Arena");
+  world.Step();
+  world.Step();  // every object has started
+  ASSERT_EQ(LoadedNames(world), (std::vector<std::string>{"Boot", "Arena Lights", "Arena"}));
+  for (const char* name : {"Boot Thing", "Lamp", "Turret"}) {
+    auto* recorder = world.FindActiveObject(name)->GetComponent<Recorder>();
+    recorder->log = &log;
+    recorder->label = std::string(name).substr(std::string(name).rfind(' ') + 1);  // one word each
+  }
+
+  GetParam().end(world);
+  EXPECT_EQ(WithoutUpdates(log.Take()), "Turret.Disable Turret.Destroy Lamp.Disable Lamp.Destroy Thing.Disable Thing.Destroy");
+  EXPECT_EQ(world.FindActiveObject("Lamp"), nullptr);
+  EXPECT_EQ(world.FindActiveObject("Boot Thing"), nullptr);
+  if (!world.HasQuit()) {
+    EXPECT_EQ(LoadedNames(world), std::vector<std::string>{"Arena"});
+    EXPECT_NE(world.FindActiveObject("Turret"), nullptr) << "the freshly loaded Arena";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, AdditiveUnload,
+    ::testing::Values(UnloadCase{{"ANormalLoad"},
+                                 [](engine::World& w) {
+                                   w.LoadScene("Arena");
+                                   w.Step();
+                                 }},
+                      UnloadCase{{"ANormalAsyncLoad"},
+                                 [](engine::World& w) {
+                                   w.LoadSceneAsync("Arena");
+                                   w.Step();
+                                 }},
+                      UnloadCase{{"AnImmediateLoad"}, [](engine::World& w) { w.LoadSceneImmediately("Arena"); }},
+                      UnloadCase{{"Quitting"}, [](engine::World& w) { w.Quit(); }}),
+    testsupport::CaseName());
+
+struct RefusedCase : testsupport::NamedCase {
+  const char* scene;
+  bool operation;  // the load is taken (and fails when it happens)
+  const char* message;
+};
+
+class AdditiveRefused : public enginetest::FixtureWorldTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(AdditiveRefused, LoadsNothingAndSaysSo) {
+  const RefusedCase& c = GetParam();
+  ASSERT_TRUE(world.Boot());
+  engine::LogCapture capture;
+  auto operation = world.LoadSceneAdditiveAsync(c.scene);
+  EXPECT_EQ(operation != nullptr, c.operation);
+  world.Run(2);
+  if (operation) {
+    EXPECT_TRUE(operation->IsDone());
+  }
+  EXPECT_EQ(LoadedNames(world), std::vector<std::string>{"Boot"});
+  EXPECT_NE(world.FindActiveObject("Boot Thing"), nullptr);
+  EXPECT_EQ(world.FindActiveObject("Half"), nullptr);
+  if (*c.message != '\0') {
+    EXPECT_TRUE(capture.Contains(c.message)) << c.message;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, AdditiveRefused,
+    ::testing::Values(RefusedCase{{"Empty"}, "", false, ""},
+                      RefusedCase{{"Unknown"}, "Atlantis", false, "there is no scene named 'Atlantis'"},
+                      RefusedCase{{"OutsideTheScenesFolder"}, "../scenes/Arena", false, "there is no scene named '../scenes/Arena'"},
+                      RefusedCase{{"Broken"}, "Broken", true, "scene 'Broken' was not loaded"}),
+    testsupport::CaseName());
+
+/// Loads asked for in one frame, in this order, and the scenes loaded once they are done.
+struct OrderCase : testsupport::NamedCase {
+  std::vector<std::string> requests;  // "+Name" additive, "~Name" normal async, "Name" at the end of the frame
+  std::vector<std::string> loaded;
+};
+
+class AdditiveOrder : public enginetest::FixtureWorldTest, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(AdditiveOrder, LoadsOfOneFrameHappenInTheOrderOfTheFrame) {
+  ASSERT_TRUE(world.Boot());
+  for (const std::string& request : GetParam().requests) {
+    if (request[0] == '+') {
+      ASSERT_NE(world.LoadSceneAdditiveAsync(request.substr(1)), nullptr);
+    } else if (request[0] == '~') {
+      ASSERT_NE(world.LoadSceneAsync(request.substr(1)), nullptr);
+    } else {
+      world.LoadScene(request);
+    }
+  }
+  world.Step();
+  EXPECT_EQ(LoadedNames(world), GetParam().loaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, AdditiveOrder,
+    ::testing::Values(OrderCase{{"AdditiveThenNormal"}, {"+Arena Lights", "~Arena"}, {"Arena"}},
+                      OrderCase{{"NormalThenAdditive"}, {"~Arena", "+Arena Lights"}, {"Arena", "Arena Lights"}},
+                      OrderCase{{"EndOfFrameLoadComesFirst"}, {"+Arena Lights", "Arena"}, {"Arena", "Arena Lights"}},
+                      OrderCase{{"TwoAdditiveInRequestOrder"}, {"+Arena Lights", "+Arena"}, {"Boot", "Arena Lights", "Arena"}}),
+    testsupport::CaseName());
+
+/// Asks for an additive load from the after-load callback, as a loading screen adding its
+/// scenery would.
+class AdditiveChainer : public engine::Component {
+ public:
+  std::string next;
+  std::shared_ptr<engine::SceneLoadOperation> requested;
+
+ protected:
+  void OnSceneLoaded(const std::string&) override {
+    if (!next.empty()) requested = GetWorld().LoadSceneAdditiveAsync(std::exchange(next, std::string()));
+  }
+};
+
+TEST_F(SceneTest, AnAdditiveLoadAskedForWhileASceneLoadsCompletesInTheNextFrame) {
+  ASSERT_TRUE(world.Boot());
+  engine::SceneObject* keeper = world.FindActiveObject("Keeper");
+  world.KeepAlive(keeper);
+  auto* chainer = keeper->AddComponent<AdditiveChainer>();
+  chainer->next = "Arena Lights";
+  auto first = world.LoadSceneAsync("Arena");
+  world.Step();
+  ASSERT_TRUE(first->IsDone());
+  ASSERT_NE(chainer->requested, nullptr);
+  EXPECT_FALSE(chainer->requested->IsDone());
+  EXPECT_EQ(LoadedNames(world), std::vector<std::string>{"Arena"});
+  world.Step();
+  EXPECT_TRUE(chainer->requested->IsDone());
+  EXPECT_EQ(LoadedNames(world), (std::vector<std::string>{"Arena", "Arena Lights"}));
+}
 
 TEST(SceneTable, NamesThatCouldLeaveTheScenesFolderAreRefused) {
   testsupport::ScratchFolder folder("velmorra-scene-table");
