@@ -2,6 +2,10 @@
 
 #include "app/InputController.h"
 #include "app/MatchConfigComponent.h"
+#include "app/PlayerController.h"
+#include "battle/gameplay/GameplayController.h"
+#include "battle/model/Turret.h"
+#include "foundation/EventUtilities.h"
 #include "battle/build/BuilderCoordinator.h"
 #include "battle/model/NeutralZone.h"
 #include "battle/model/Team.h"
@@ -36,5 +40,124 @@ void MatchConfig::Reflect(engine::TypeBuilder<MatchConfig>& type) {
 }
 
 velmorra::BuilderCoordinator* MatchConfig::BuilderCoordinator() const { return builderCoordinator.Get(); }
+
+}  // namespace velmorra
+
+namespace velmorra {
+
+const char* MatchConfig::CategoryName(MatchCategory category) {
+  switch (category) {
+    case MatchCategory::Tutorial: return "Tutorial";
+    case MatchCategory::Quickmatch: return "Quickmatch";
+    case MatchCategory::Story: return "Story";
+    case MatchCategory::Multiplayer: return "Multiplayer";
+    case MatchCategory::None: break;
+  }
+  return "None";
+}
+
+// --- binding --------------------------------------------------------------------------------------
+
+velmorra::GameplayController* MatchConfig::GameplayController() const { return gameplayController.Get(); }
+
+void MatchConfig::SetGameplayController(velmorra::GameplayController* controller) {
+  EndListeningToGameplayControllerEvents();
+  gameplayController = controller;
+  BeginListeningToGameplayControllerEvents();
+}
+
+void MatchConfig::GameplayDidLoad(velmorra::GameplayController* controller) {
+  if (controller == nullptr || builderCoordinator.Get() == nullptr) return;
+  SetGameplayController(controller);
+  SetupGameplayController();
+}
+
+void MatchConfig::SetupGameplayController() {
+  velmorra::GameplayController* controller = gameplayController.Get();
+  if (controller == nullptr) return;
+  if (velmorra::BuilderCoordinator* coordinator = builderCoordinator.Get()) coordinator->SetGameplayController(controller);
+  controller->SetTeams(teams);
+  controller->SetNeutralZones(neutralZones);
+  controller->SetLocalPlayerTeamIndex(localPlayerTeamIndex);
+  controller->SetLocalPlayerTurretIndex(localPlayerTurretIndex);
+  const std::vector<engine::Ref<InputController>> inputs = inputControllers;
+  for (const auto& input : inputs) {
+    if (!input) continue;
+    input->SetGameplayController(controller);
+    input->Setup();
+  }
+}
+
+void MatchConfig::StartComponents() {
+  const std::vector<engine::Ref<MatchConfigComponent>> components = matchConfigComponents;
+  for (const auto& component : components) {
+    if (component) component->OnMatchInstanceCreated(*this);
+  }
+}
+
+void MatchConfig::BeginListeningToGameplayControllerEvents() {
+  velmorra::GameplayController* controller = gameplayController.Get();
+  if (controller == nullptr) return;
+  controller->MatchWillStart.Add(this, &MatchConfig::GameplayMatchWillStart);
+  controller->MatchIsEnded.Add(this, &MatchConfig::GameplayMatchIsEnded);
+  listenedController = controller;
+}
+
+void MatchConfig::EndListeningToGameplayControllerEvents() {
+  velmorra::GameplayController* controller = gameplayController.Get();
+  if (controller == nullptr) return;
+  controller->MatchWillStart.Remove(this, &MatchConfig::GameplayMatchWillStart);
+  controller->MatchIsEnded.Remove(this, &MatchConfig::GameplayMatchIsEnded);
+  listenedController = nullptr;
+}
+
+void MatchConfig::OnDestroy() { EndListeningToGameplayControllerEvents(); }
+
+void MatchConfig::GameplayMatchWillStart(velmorra::GameplayController&) { SetupPlayersGameplay(); }
+
+void MatchConfig::GameplayMatchIsEnded(velmorra::GameplayController&, Turret* localTurret) {
+  // Without a local turret nobody local won: the match counts as lost.
+  const bool playerWon = localTurret != nullptr && !localTurret->HasOnlyBaseBlocks();
+  EventUtilities::Notify(MatchIsEnded, *this, playerWon);
+}
+
+// --- players --------------------------------------------------------------------------------------
+
+Turret* MatchConfig::TurretAt(int teamIndex, int turretIndex) const {
+  if (teamIndex < 0 || teamIndex >= static_cast<int>(teams.size())) return nullptr;
+  const Team* team = teams[static_cast<std::size_t>(teamIndex)].Get();
+  if (team == nullptr) return nullptr;
+  const auto& turrets = team->Turrets();
+  if (turretIndex < 0 || turretIndex >= static_cast<int>(turrets.size())) return nullptr;
+  return turrets[static_cast<std::size_t>(turretIndex)].Get();
+}
+
+Turret* MatchConfig::GetLocalPlayerTurret() const { return TurretAt(localPlayerTeamIndex, localPlayerTurretIndex); }
+
+Turret* MatchConfig::GetOpponentPlayerTurret() const { return TurretAt(opponentPlayerTeamIndex, opponentPlayerTurretIndex); }
+
+std::vector<std::shared_ptr<PlayerController>>& MatchConfig::Players() {
+  if (!players) players = LoadPlayers();
+  return *players;
+}
+
+PlayerController* MatchConfig::LocalPlayer() {
+  auto& list = Players();
+  return list.empty() ? nullptr : list[0].get();
+}
+
+PlayerController* MatchConfig::OpponentPlayer() {
+  auto& list = Players();
+  return list.size() < 2 ? nullptr : list[1].get();
+}
+
+void MatchConfig::SetupPlayersGameplay() {
+  const std::vector<std::shared_ptr<PlayerController>> list = Players();
+  for (const auto& player : list) SetupPlayerGameplay(player.get());
+}
+
+void MatchConfig::SetupPlayerGameplay(PlayerController* player) {
+  if (player != nullptr) player->SetupTurret();
+}
 
 }  // namespace velmorra

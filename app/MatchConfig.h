@@ -4,15 +4,20 @@
 /// builder coordinator with its builders, input controllers and match-config components).
 /// A live copy of the template is bound to the battle scene's GameplayController.
 ///
-/// So far this holds the template's authored fields; binding, players and the end-of-match
-/// event belong to the match flow.
+/// The live copy binds itself to the battle (`GameplayDidLoad`), builds the two players on
+/// first use, applies their sigils and masteries when the match starts and turns the battle's
+/// end into its own `MatchIsEnded(config, playerWon)`.
 
 #include "battle/fwd.h"
+
+#include "foundation/Event.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,8 +29,11 @@ class TypeBuilder;
 namespace velmorra {
 
 class BuilderCoordinator;
+class GameplayController;
 class InputController;
 class MatchConfigComponent;
+class PlayerAccount;
+class PlayerController;
 
 /// The root of a match template.
 class MatchConfig : public engine::Component {
@@ -56,10 +64,64 @@ class MatchConfig : public engine::Component {
   /// Catalogue identifiers of the blocks the opponent does not get.
   const std::vector<std::string>& OpponentBlockIdsToHide() const { return opponentBlockIdsToHide; }
 
+  /// The name of a category ("Quickmatch"); "None" outside the enumeration.
+  static const char* CategoryName(MatchCategory category);
+
+  // --- a live copy ----------------------------------------------------------------------------
+  /// The bound battle controller; null before binding.
+  velmorra::GameplayController* GameplayController() const;
+  /// Stops listening to the old controller, stores the new one and listens to it.
+  void SetGameplayController(velmorra::GameplayController* controller);
+  /// The players, loaded on first read and kept: the local player first, then the opponent
+  /// when the template has one.
+  std::vector<std::shared_ptr<PlayerController>>& Players();
+  /// Element 0 of Players (null when there is none).
+  PlayerController* LocalPlayer();
+  /// Element 1 of Players (null when there is none).
+  PlayerController* OpponentPlayer();
+  /// The players of this kind of match.
+  virtual std::vector<std::shared_ptr<PlayerController>> LoadPlayers();
+  /// The computer opponent's account: every catalogue block not hidden, unlocked at mastery
+  /// level 5; null when the hide list is empty.
+  std::shared_ptr<PlayerAccount> CreateOpponentAccount();
+  /// `Teams[team].Turrets[turret]` at the local or opponent indices, or null.
+  Turret* GetLocalPlayerTurret() const;
+  Turret* GetOpponentPlayerTurret() const;
+  /// The template this copy was made from.
+  virtual const MatchConfig* Prefab() const { return prefab; }
+  virtual void SetPrefab(const MatchConfig* value) { prefab = value; }
+
+  /// Binds this copy to `controller`; nothing without a controller or a builder coordinator.
+  void GameplayDidLoad(velmorra::GameplayController* controller);
+  /// Hands the battle model to the bound controller: the builder coordinator's controller,
+  /// teams, neutral zones, the local indices, then every input controller's controller and
+  /// Setup, in list order.
+  void SetupGameplayController();
+  /// Tells each match-config component, in list order, that this copy exists.
+  void StartComponents();
+  /// Applies every player's sigils and masteries to its turret.
+  void SetupPlayersGameplay();
+  void SetupPlayerGameplay(PlayerController* player);
+
+  virtual void BeginListeningToGameplayControllerEvents();
+  virtual void EndListeningToGameplayControllerEvents();
+  void GameplayMatchWillStart(velmorra::GameplayController& controller);
+  void GameplayMatchIsEnded(velmorra::GameplayController& controller, Turret* localTurret);
+  /// The player abandons the battle; nothing in the base.
+  virtual void HandleQuit() {}
+
+  /// (copy, the local player won) the last step of the battle's end.
+  Event<MatchConfig&, bool> MatchIsEnded;
+
   /// Registers the eleven authored fields, in order.
   static void Reflect(engine::TypeBuilder<MatchConfig>& type);
 
+ protected:
+  void OnDestroy() override;
+
  private:
+  Turret* TurretAt(int teamIndex, int turretIndex) const;
+
   std::vector<engine::Ref<Team>> teams;
   std::vector<engine::Ref<NeutralZone>> neutralZones;
   engine::Ref<velmorra::BuilderCoordinator> builderCoordinator;
@@ -71,6 +133,11 @@ class MatchConfig : public engine::Component {
   MatchCategory category = MatchCategory::None;
   std::vector<engine::Ref<MatchConfigComponent>> matchConfigComponents;
   std::vector<std::string> opponentBlockIdsToHide;
+
+  engine::Ref<velmorra::GameplayController> gameplayController;
+  engine::Ref<velmorra::GameplayController> listenedController;
+  std::optional<std::vector<std::shared_ptr<PlayerController>>> players;
+  const MatchConfig* prefab = nullptr;
 };
 
 }  // namespace velmorra

@@ -6,6 +6,8 @@ namespace velmorra {
 
 static engine::Registration<MatchConfigComponent> registration("MatchConfigComponent");
 
+void MatchConfigComponent::OnMatchInstanceCreated(MatchConfig&) {}
+
 void MatchConfigComponent::Reflect(engine::TypeBuilder<MatchConfigComponent>& type) { type.Base<engine::Component>(); }
 
 }  // namespace velmorra

@@ -11,9 +11,14 @@ class TypeBuilder;
 
 namespace velmorra {
 
+class MatchConfig;
+
 /// A match-config component inside a match template.
 class MatchConfigComponent : public engine::Component {
  public:
+  /// The live copy `instance` of the template was just created; nothing in the base.
+  virtual void OnMatchInstanceCreated(MatchConfig& instance);
+
   /// Registers the type.
   static void Reflect(engine::TypeBuilder<MatchConfigComponent>& type);
 };

@@ -1,5 +1,8 @@
-// The velmorra executable: starts a world from the boot scene of the data folder and runs it,
-// headless or, with --window where there is a display, in a desktop window.
+// The velmorra executable: starts a world from the boot scene of the data folder and runs it.
+// Headless (the default) it plays a quick match between two computer-driven turrets and prints
+// its progress and result; with --window, where there is a display, it opens the game's window.
+
+#include "launcher/Autoplay.h"
 
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/core/Log.h"
@@ -13,6 +16,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <thread>
 
@@ -43,7 +47,11 @@ void InstallDeviceServices(engine::World& world) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Velmorra, a turret battle game"};
+  CLI::App app{
+      "Velmorra, a turret battle game.\n"
+      "Headless (the default) it plays a quick match between two computer-driven turrets and prints the battle's\n"
+      "progress (floors built, blocks lost, level-ups, gold), its result and the valor credited, then stops;\n"
+      "the same --seed plays the same match. With --window it opens the game's window instead."};
   std::string dataFolder = VELMORRA_SOURCE_DATA_DIR;
   std::string profile = "default";
   std::uint64_t seed = 0;
@@ -53,7 +61,7 @@ int main(int argc, char** argv) {
   bool window = false;
   app.add_option("--data", dataFolder, "The data folder (scenes, resources, texts)");
   app.add_option("--profile", profile, "The player profile whose preferences are used");
-  app.add_option("--seed", seed, "Seed of the random stream (0: from the clock)");
+  app.add_option("--seed", seed, "Seed of the random stream; the same seed plays the same match (0: from the clock)");
   app.add_option("--fixed-delta", fixedDelta, "Seconds per frame")->check(CLI::PositiveNumber);
   app.add_option("--frames", frames, "Stop after this many frames (0: run until the game quits)");
   app.add_flag("--fast", fast, "Do not wait for real time between frames");
@@ -91,14 +99,17 @@ int main(int argc, char** argv) {
     engine::Log::Info("velmorra: the window did not open; running headless");
   }
   engine::Log::Info("velmorra: running '{}' headless", world.ActiveSceneName());
+  engine::Ref<velmorralauncher::Autoplay> autoplay = velmorralauncher::Autoplay::Create(world, std::cout);
 
   const auto frameTime = std::chrono::duration<float>(fixedDelta);
-  for (int frame = 0; (frames == 0 || frame < frames) && !world.HasQuit(); ++frame) {
+  for (int frame = 0; (frames == 0 || frame < frames) && !world.HasQuit() && autoplay && !autoplay->Finished(); ++frame) {
     auto begin = std::chrono::steady_clock::now();
     world.Step();
     if (!fast) std::this_thread::sleep_until(begin + std::chrono::duration_cast<std::chrono::steady_clock::duration>(frameTime));
   }
+  const bool failed = !autoplay || (autoplay->Finished() && !autoplay->Succeeded());
+  std::cout.flush();
   world.Quit();
   engine::Log::Info("velmorra: stopped after {} frames", world.Time().frameCount);
-  return 0;
+  return failed ? 1 : 0;
 }

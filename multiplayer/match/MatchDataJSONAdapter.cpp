@@ -69,7 +69,7 @@ JSONObjectPtr GameNetworkMatchTurretJSONAdapter::GetRepresentation(GameNetworkMa
 
 std::unique_ptr<GameNetworkMatchParticipantData> MatchParticipantDataJSONAdapter::GetModel(
     const JSONObjectPtr& representation) const {
-  if (progression_ == nullptr || !IsHashValid(representation)) return nullptr;
+  if (progression_ == nullptr || limits_.participantDataHashSeed.empty() || !IsHashValid(representation)) return nullptr;
   auto entry = std::make_unique<GameNetworkMatchParticipantData>();
   const JSONObjectPtr participantId = representation->GetField(ParticipantIdKey);
   if (IsString(participantId)) entry->ParticipantId = *participantId->str;
@@ -97,7 +97,7 @@ std::unique_ptr<GameNetworkMatchParticipantData> MatchParticipantDataJSONAdapter
 }
 
 JSONObjectPtr MatchParticipantDataJSONAdapter::GetRepresentation(GameNetworkMatchParticipantData* model) const {
-  if (model == nullptr) return nullptr;
+  if (model == nullptr || limits_.participantDataHashSeed.empty()) return nullptr;
   auto record = std::make_shared<JSONObject>(JSONObject::Type::OBJECT);
   record->AddField(ParticipantIdKey, std::optional<std::string>(model->ParticipantId));
   record->AddField(PlayerIdKey, std::optional<std::string>(model->PlayerId));
@@ -115,7 +115,7 @@ JSONObjectPtr MatchParticipantDataJSONAdapter::GetRepresentation(GameNetworkMatc
 // ---------------------------------------------------------------------------------------------
 
 std::unique_ptr<GameNetworkMatchData> MatchDataJSONAdapter::GetModel(const JSONObjectPtr& representation) const {
-  if (progression_ == nullptr || !IsHashValid(representation)) return nullptr;
+  if (progression_ == nullptr || limits_.matchDataHashSeed.empty() || !IsHashValid(representation)) return nullptr;
   auto data = std::make_unique<GameNetworkMatchData>();
   if (const auto phase = RecordInteger(representation->GetField(CurrentPhaseKey), 0, 3)) {
     data->SetCurrentPhase(static_cast<MatchPhase>(*phase));
@@ -134,7 +134,7 @@ std::unique_ptr<GameNetworkMatchData> MatchDataJSONAdapter::GetModel(const JSONO
 }
 
 JSONObjectPtr MatchDataJSONAdapter::GetRepresentation(GameNetworkMatchData* model) const {
-  if (model == nullptr) return nullptr;
+  if (model == nullptr || limits_.matchDataHashSeed.empty() || limits_.participantDataHashSeed.empty()) return nullptr;
   auto record = std::make_shared<JSONObject>(JSONObject::Type::OBJECT);
   record->AddField(CurrentPhaseKey, static_cast<int>(model->CurrentPhase()));
   auto entries = std::make_shared<JSONObject>(JSONObject::Type::ARRAY);

@@ -4,6 +4,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "foundation/SingletonUtility.h"
+#include "progression/HashSeeds.h"
 
 namespace velmorra {
 
@@ -11,8 +12,6 @@ static engine::Registration<MatchDataSettings> registration("MatchDataSettings")
 
 void MatchDataSettings::Reflect(engine::TypeBuilder<MatchDataSettings>& type) {
   type.Base<engine::Component>()
-      .Field("matchDataHashSeed", &MatchDataSettings::matchDataHashSeed)
-      .Field("participantDataHashSeed", &MatchDataSettings::participantDataHashSeed)
       .Field("minTurretBlocks", &MatchDataSettings::minTurretBlocks)
       .Field("maxTurretBlocks", &MatchDataSettings::maxTurretBlocks)
       .Field("maxBattleReward", &MatchDataSettings::maxBattleReward)
@@ -24,8 +23,6 @@ void MatchDataSettings::Reflect(engine::TypeBuilder<MatchDataSettings>& type) {
 
 MatchDataLimits MatchDataSettings::Limits() const {
   MatchDataLimits limits;
-  limits.matchDataHashSeed = matchDataHashSeed;
-  limits.participantDataHashSeed = participantDataHashSeed;
   limits.minTurretBlocks = minTurretBlocks;
   limits.maxTurretBlocks = maxTurretBlocks;
   limits.maxBattleReward = maxBattleReward;
@@ -39,7 +36,10 @@ MatchDataLimits MatchDataSettings::Limits() const {
 MatchDataLimits MatchDataSettings::Current() {
   if (engine::World::Current() == nullptr) return {};
   const MatchDataSettings* settings = SingletonUtility::Shared<MatchDataSettings>(TemplateName);
-  return settings ? settings->Limits() : MatchDataLimits{};
+  MatchDataLimits limits = settings ? settings->Limits() : MatchDataLimits{};
+  limits.matchDataHashSeed = std::string(HashSeeds::Current(HashSeed::MatchData));
+  limits.participantDataHashSeed = std::string(HashSeeds::Current(HashSeed::MatchParticipantData));
+  return limits;
 }
 
 }  // namespace velmorra

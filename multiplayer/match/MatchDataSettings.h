@@ -1,8 +1,8 @@
 #pragma once
 /// The settings of the match data: the two seed texts of its record hashes (both peers must
-/// hold the same ones) and the bounds that data from a peer must keep. Authored in the
-/// template "Prefabs/Match Data Settings"; the values below are the same as the template's,
-/// so that a world without the template still talks to its peers.
+/// hold the same ones; they live with the game's other seeds in the hash seed setting) and the
+/// bounds that data from a peer must keep, authored in the template "Prefabs/Match Data
+/// Settings". Without seeds the adapters neither write nor read match data.
 
 #include "engine/core/Component.h"
 
@@ -18,9 +18,9 @@ namespace velmorra {
 /// The values themselves, as the adapters and the validator read them.
 struct MatchDataLimits {
   /// Seed of the match-state record's hash (36 characters, GUID form).
-  std::string matchDataHashSeed = "9edae5c4-a1e5-493b-ba4b-2ed32f7ca7ab";
+  std::string matchDataHashSeed;
   /// Seed of the participant records' hashes.
-  std::string participantDataHashSeed = "d122fef5-3d3c-4a9b-8c0b-d306baf7dd07";
+  std::string participantDataHashSeed;
   /// Fewest and most blocks a stored turret may have (the builders' bounds).
   int minTurretBlocks = 1;
   int maxTurretBlocks = 6;
@@ -45,8 +45,8 @@ class MatchDataSettings : public engine::Component {
   /// The template's name under "Prefabs/".
   static constexpr const char* TemplateName = "Match Data Settings";
 
-  /// The limits of the current world: its settings template when it has one, else the
-  /// built-in values.
+  /// The settings of the current world: the seeds of its hash seed setting, the bounds of its
+  /// settings template (the values above without one).
   static MatchDataLimits Current();
 
   /// The authored values.
@@ -55,8 +55,6 @@ class MatchDataSettings : public engine::Component {
   static void Reflect(engine::TypeBuilder<MatchDataSettings>& type);
 
  private:
-  std::string matchDataHashSeed = MatchDataLimits{}.matchDataHashSeed;
-  std::string participantDataHashSeed = MatchDataLimits{}.participantDataHashSeed;
   int minTurretBlocks = MatchDataLimits{}.minTurretBlocks;
   int maxTurretBlocks = MatchDataLimits{}.maxTurretBlocks;
   int maxBattleReward = MatchDataLimits{}.maxBattleReward;

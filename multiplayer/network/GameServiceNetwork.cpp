@@ -177,8 +177,6 @@ std::shared_ptr<GameNetworkPlayer> GameServiceNetwork::LoadLocalPlayer() {
   return player;
 }
 
-void GameServiceNetwork::Initialize() { MultiplayerNetwork::Initialize(); }
-
 void GameServiceNetwork::AuthenticateLocalPlayer() {
   Log(".AuthenticateLocalPlayer()");
   if (engine::GameServiceClient* client = Client()) Ask(client->SignIn(), RequestKind::SignIn);

@@ -103,8 +103,6 @@ class GameServiceNetwork : public MultiplayerNetwork {
   engine::GameServiceClient* Client() const;
 
   std::shared_ptr<GameNetworkPlayer> LoadLocalPlayer() override;
-  /// The base first (Initialized is raised), then the client is ready.
-  void Initialize() override;
   void AuthenticateLocalPlayer() override;
   void LoadAvailableMatches() override;
   std::shared_ptr<GameNetworkPlayer> LoadPlayer(std::string_view identifier) override;

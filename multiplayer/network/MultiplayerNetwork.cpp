@@ -2,8 +2,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/World.h"
 #include "foundation/EventUtilities.h"
 #include "foundation/SingletonUtility.h"
+#include "multiplayer/match/ArchiveMatchProgression.h"
+#include "progression/ArchiveController.h"
 
 #include <algorithm>
 
@@ -11,18 +14,27 @@ namespace velmorra {
 
 static engine::Registration<MultiplayerNetwork> registration("MultiplayerNetwork");
 
-void MultiplayerNetwork::Reflect(engine::TypeBuilder<MultiplayerNetwork>& type) { type.Base<engine::Component>(); }
+void MultiplayerNetwork::Reflect(engine::TypeBuilder<MultiplayerNetwork>& type) { type.Base<GameNetwork>(); }
 
-MultiplayerNetwork* MultiplayerNetwork::Instance() { return SingletonUtility::Shared<MultiplayerNetwork>(InstanceName); }
-
-bool MultiplayerNetwork::IsInstanceCreated() { return SingletonUtility::IsCreated<MultiplayerNetwork>(); }
-
-void MultiplayerNetwork::OnDestroy() { SingletonUtility::NoteDestroyed(*this); }
+MultiplayerNetwork* MultiplayerNetwork::Instance() { return dynamic_cast<MultiplayerNetwork*>(GameNetwork::Instance()); }
 
 void MultiplayerNetwork::Log(std::string_view text) const { engine::Log::Info("{}{}", Name(), text); }
 
+const MatchProgression* MultiplayerNetwork::Progression() {
+  if (!progression_) {
+    engine::WorldScope scope(GetWorld());
+    if (ArchiveController* controller = ArchiveController::SharedController()) {
+      progression_ = std::make_shared<ArchiveMatchProgression>(controller);
+    }
+  }
+  return progression_.get();
+}
+
 const MatchDataLimits& MultiplayerNetwork::Limits() {
-  if (!limits_) limits_ = MatchDataSettings::Current();
+  if (!limits_) {
+    engine::WorldScope scope(GetWorld());
+    limits_ = MatchDataSettings::Current();
+  }
   return *limits_;
 }
 
@@ -95,11 +107,6 @@ void MultiplayerNetwork::RemoveAvailableMatch(GameNetworkMatch* match) {
 
 std::shared_ptr<GameNetworkPlayer> MultiplayerNetwork::LoadLocalPlayer() { return nullptr; }
 
-void MultiplayerNetwork::Initialize() {
-  Log(".Initialize()");
-  NotifyInitialized();
-}
-
 void MultiplayerNetwork::AuthenticateLocalPlayer() {
   Log(".AuthenticateLocalPlayer()");
   NotifyLocalPlayerAuthenticated();
@@ -115,16 +122,6 @@ std::shared_ptr<GameNetworkPlayer> MultiplayerNetwork::LoadPlayer(std::string_vi
 std::shared_ptr<GameNetworkMatch> MultiplayerNetwork::LoadMatch(std::string_view) { return nullptr; }
 
 // ---------------------------------------------------------------------------------------------
-
-void MultiplayerNetwork::NotifyInitialized() {
-  Log(".NotifyInitialized()");
-  EventUtilities::Notify(Initialized, *this);
-}
-
-void MultiplayerNetwork::NotifyLocalPlayerAuthenticated() {
-  Log(".NotifyLocalPlayerAuthenticated()");
-  EventUtilities::Notify(LocalPlayerAuthenticated, *this);
-}
 
 void MultiplayerNetwork::NotifyAvailableMatchesLoaded() {
   Log(".NotifyAvailableMatchesLoaded()");

@@ -7,11 +7,10 @@
 ///
 /// Every log line is the service object's name followed by the text of the operation.
 
+#include "app/GameNetwork.h"
 #include "foundation/Event.h"
 #include "multiplayer/match/GameNetworkMatch.h"
 #include "multiplayer/match/MatchDataSettings.h"
-
-#include "engine/core/Component.h"
 
 #include <map>
 #include <memory>
@@ -28,16 +27,11 @@ class TypeBuilder;
 namespace velmorra {
 
 /// The game network service singleton ("GameNetwork"), match side.
-class MultiplayerNetwork : public engine::Component {
+class MultiplayerNetwork : public GameNetwork {
  public:
-  /// The singleton's object and template name.
-  static constexpr std::string_view InstanceName = "GameNetwork";
-
-  /// The shared instance of the current world, found or created on first use; null once it
-  /// was destroyed.
+  /// The shared instance of the current world when it has the match side (the template's
+  /// service does); null otherwise and once it was destroyed.
   static MultiplayerNetwork* Instance();
-  /// True while the shared instance exists.
-  static bool IsInstanceCreated();
 
   /// The signed-in player, loaded on demand and cached once it could be loaded.
   GameNetworkPlayer* LocalPlayer();
@@ -68,17 +62,16 @@ class MultiplayerNetwork : public engine::Component {
   GameNetworkMatch* NewMatch() const { return newMatch_.get(); }
   void SetNewMatch(std::shared_ptr<GameNetworkMatch> match) { newMatch_ = std::move(match); }
 
-  /// What the match state needs of this world's player progression; null until installed.
-  const MatchProgression* Progression() const { return progression_.get(); }
+  /// What the match state needs of this world's player progression: the one installed, else
+  /// the world's archive controller (installed on first use).
+  const MatchProgression* Progression();
   void SetProgression(std::shared_ptr<MatchProgression> progression) { progression_ = std::move(progression); }
   /// The settings of the match data (read from the world's settings template once).
   const MatchDataLimits& Limits();
 
   virtual std::shared_ptr<GameNetworkPlayer> LoadLocalPlayer();
-  /// Writes ".Initialize()" and raises Initialized.
-  virtual void Initialize();
   /// Writes ".AuthenticateLocalPlayer()" and signs in at once.
-  virtual void AuthenticateLocalPlayer();
+  void AuthenticateLocalPlayer() override;
   /// Writes ".LoadAvailableMatches()" and reports the list loaded at once.
   virtual void LoadAvailableMatches();
   virtual std::shared_ptr<GameNetworkPlayer> LoadPlayer(std::string_view identifier);
@@ -91,12 +84,8 @@ class MultiplayerNetwork : public engine::Component {
   virtual void ShowAchievementsView() {}
   virtual void ShowLeaderboardsView() {}
 
-  /// (network)
-  Event<MultiplayerNetwork&> Initialized;
   /// (network, error text)
   Event<MultiplayerNetwork&, const std::string&> ErrorRaised;
-  /// (network)
-  Event<MultiplayerNetwork&> LocalPlayerAuthenticated;
   /// (network) no back-end raises it.
   Event<MultiplayerNetwork&> PlayersInfoRefreshed;
   /// (network)
@@ -113,10 +102,6 @@ class MultiplayerNetwork : public engine::Component {
   static void Reflect(engine::TypeBuilder<MultiplayerNetwork>& type);
 
  protected:
-  void OnDestroy() override;
-
-  void NotifyInitialized();
-  void NotifyLocalPlayerAuthenticated();
   void NotifyAvailableMatchesLoaded();
   /// Nothing for an empty error.
   void NotifyErrorRaised(const std::string& error);

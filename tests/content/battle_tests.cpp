@@ -244,6 +244,7 @@ INSTANTIATE_TEST_SUITE_P(Data, MatchTemplates,
 TEST(BattleServicesMissing, TheBattlesEndCleanlyAndSaySoOncePerMissingService) {
   BattleSetup setup;
   setup.record = false;
+  setup.standIn = true;
   BattleFromData battle(setup);
   engine::LogCapture capture;
   ASSERT_TRUE(battle.Start());

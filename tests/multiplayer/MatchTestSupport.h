@@ -191,6 +191,16 @@ inline engine::World::Options DataOptions() {
   return options;
 }
 
+// The match data settings of the game's data.
+inline velmorra::MatchDataLimits WorldLimits() {
+  static const velmorra::MatchDataLimits limits = [] {
+    engine::World world(DataOptions());
+    engine::WorldScope scope(world);
+    return velmorra::MatchDataSettings::Current();
+  }();
+  return limits;
+}
+
 // One world with a test network in it, the local player "pA" and a match with seats "sA"
 // (local) and, when asked, "sB".
 struct MatchWorld {
@@ -199,11 +209,12 @@ struct MatchWorld {
   std::shared_ptr<TestProgression> progression = std::make_shared<TestProgression>();
   std::shared_ptr<TestMatch> match;
 
-  explicit MatchWorld(bool withOpponent = true, std::string localPlayer = "pA") {
+  // With `realProgression` the match uses the world's archive controller and catalogue.
+  explicit MatchWorld(bool withOpponent = true, std::string localPlayer = "pA", bool realProgression = false) {
     engine::WorldScope scope(world);
     network = world.CreateObject("GameNetwork")->AddComponent<TestPlayerNetwork>();
     network->localPlayer = std::make_shared<TestPlayer>(localPlayer, "Ann");
-    network->SetProgression(progression);
+    if (!realProgression) network->SetProgression(progression);
     match = std::make_shared<TestMatch>(network);
     match->SetMatchIdentifier("m1");
     match->AddSeat("sA", "pA", network, "Ann");

@@ -72,7 +72,7 @@ TEST_P(PeerDataTest, ForgedTurnIsRefusedWithNothingChanged) {
     std::unique_ptr<GameNetworkMatchData> state = duel.b.match->MatchData()->Clone();
     c.forge(*state, duel);
     if (!c.keepPhase) state->SetCurrentPhase(velmorra::PhaseOfEntries(*state));
-    forged = velmorra::WriteMatchData(state.get(), duel.b.progression.get(), MatchDataLimits{});
+    forged = velmorra::WriteMatchData(state.get(), duel.b.progression.get(), WorldLimits());
   });
 
   MatchDuel::Within(duel.a, [&] {

@@ -18,25 +18,25 @@ using velmorra::MatchDataLimits;
 using velmorra::MatchParticipantDataJSONAdapter;
 
 constexpr const char* kFreshMatch =
-    R"({"CurrentPhase":1,"ParticipantsData":[{"ParticipantId":"sA","PlayerId":"pA","Archive":{"valorPoints":0,)"
-    R"("blockEntries":{},"sigilSession":{"inscribedSigils":["","",""],"sigilEntries":{},"hash":"295320770"},)"
-    R"("hash":"-1704707871"},"BattleResults":[],"hash":"1177621624"}],"hash":"-1078025099"})";
+    R"({"CurrentPhase":1,"ParticipantsData":[{"ParticipantId":"sA","PlayerId":"pA","Archive":{"valorPoints")"
+    R"(:0,"blockEntries":{},"sigilSession":{"inscribedSigils":["","",""],"sigilEntries":{},"hash":"29532077)"
+    R"(0"},"hash":"-1704707871"},"BattleResults":[],"hash":"438924425"}],"hash":"1701624200"})";
 
 constexpr const char* kFinishedMatch =
-    R"({"CurrentPhase":3,"ParticipantsData":[{"ParticipantId":"sA","PlayerId":"pA","Archive":{"valorPoints":40,)"
-    R"("blockEntries":{},"sigilSession":{"inscribedSigils":["","",""],"sigilEntries":{},"hash":"295320770"},)"
-    R"("hash":"-595530655"},"Turret":["Cannon","Wall","Tower","Forge","Gate"],"BattleResults":[{"BattleOutcome":1,)"
-    R"("ValorPointReward":35,"IsLocalBattle":true},{"BattleOutcome":2,"ValorPointReward":12,"IsLocalBattle":false}],)"
-    R"("hash":"-2042567540"},{"ParticipantId":"sB","PlayerId":"pB","Archive":{"valorPoints":120,"blockEntries":)"
-    R"([{"blockIdentifier":"Spire","unlocked":true,"masteryLevel":0,"masteryIdentifiers":{},"hash":"-446242174"}],)"
-    R"("sigilSession":{"inscribedSigils":["","",""],"sigilEntries":{},"hash":"295320770"},"hash":"-748100099"},)"
-    R"("Turret":["Gate","Spire","Wall","Tower","Forge"],"BattleResults":[{"BattleOutcome":2,"ValorPointReward":10,)"
-    R"("IsLocalBattle":false},{"BattleOutcome":1,"ValorPointReward":30,"IsLocalBattle":true}],"hash":"-392482714"}],)"
-    R"("hash":"1688282356"})";
+    R"({"CurrentPhase":3,"ParticipantsData":[{"ParticipantId":"sA","PlayerId":"pA","Archive":{"valorPoints")"
+    R"(:40,"blockEntries":{},"sigilSession":{"inscribedSigils":["","",""],"sigilEntries":{},"hash":"2953207)"
+    R"(70"},"hash":"-595530655"},"Turret":["Cannon","Wall","Tower","Forge","Gate"],"BattleResults":[{"Battl)"
+    R"(eOutcome":1,"ValorPointReward":35,"IsLocalBattle":true},{"BattleOutcome":2,"ValorPointReward":12,"Is)"
+    R"(LocalBattle":false}],"hash":"1188674813"},{"ParticipantId":"sB","PlayerId":"pB","Archive":{"valorPoi)"
+    R"(nts":120,"blockEntries":[{"blockIdentifier":"Spire","unlocked":true,"masteryLevel":0,"masteryIdentif)"
+    R"(iers":{},"hash":"-446242174"}],"sigilSession":{"inscribedSigils":["","",""],"sigilEntries":{},"hash")"
+    R"(:"295320770"},"hash":"-748100099"},"Turret":["Gate","Spire","Wall","Tower","Forge"],"BattleResults":)"
+    R"([{"BattleOutcome":2,"ValorPointReward":10,"IsLocalBattle":false},{"BattleOutcome":1,"ValorPointRewar)"
+    R"(d":30,"IsLocalBattle":true}],"hash":"-128181001"}],"hash":"1871532058"})";
 
 // Each hash of a document is the record hash of its record under the record's seed.
 void ExpectHashesFollowTheProcedure(const std::string& text) {
-  const MatchDataLimits limits;
+  const MatchDataLimits limits = WorldLimits();
   const JSONObjectPtr root = JSONObject::Parse(text);
   EXPECT_EQ(*root->GetField("hash")->str, velmorra::RecordHash(root, limits.matchDataHashSeed));
   for (const JSONObjectPtr& entry : root->GetField("ParticipantsData")->list) {
@@ -110,7 +110,7 @@ JSONObjectPtr Rehash(JSONObjectPtr root, const MatchDataLimits& limits) {
 TEST_P(WireReadTest, Reads) {
   const ReadCase& c = GetParam();
   TestProgression progression;
-  const MatchDataLimits limits;
+  const MatchDataLimits limits = WorldLimits();
   GameNetworkMatchData data;
   data.SetCurrentPhase(MatchPhase::Build);
   data.GetParticipantData("sA", "pA")->Turret = std::make_unique<GameNetworkMatchTurret>(Turret(5));
@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
 // whose own hash is wrong refuses it too, inside a right outer hash.
 TEST(WireHashTest, ChangedTextIsRefused) {
   TestProgression progression;
-  const MatchDataLimits limits;
+  const MatchDataLimits limits = WorldLimits();
   ASSERT_NE(velmorra::ReadMatchData(Bytes(kFinishedMatch), &progression, limits).data, nullptr);
   std::string text = kFinishedMatch;
   for (std::size_t at : {text.find("35"), text.find("Spire"), text.find("\"CurrentPhase\":3") + 15}) {

@@ -4,7 +4,10 @@
 #include "tests/support/ScriptedBlockSelection.h"
 #include "tests/support/ScriptedTurretPlayer.h"
 
+#include "app/InputController.h"
 #include "app/MatchConfig.h"
+#include "app/MatchController.h"
+#include "app/TurretInputController.h"
 #include "battle/build/AlternateTurretBuilder.h"
 #include "battle/build/BuilderCoordinator.h"
 #include "battle/build/InteractiveTurretBuilder.h"
@@ -53,14 +56,27 @@ BattleFromData::BattleFromData(BattleSetup setup)
 
 BattleFromData::~BattleFromData() { world_.Quit(); }
 
-MatchConfig* BattleFromData::Match() const { return standIn_ ? standIn_->MatchInstance() : nullptr; }
+MatchConfig* BattleFromData::Match() const {
+  if (standIn_) return standIn_->MatchInstance();
+  return matchController_ ? matchController_->MatchInstance() : nullptr;
+}
 
 bool BattleFromData::Start() {
-  if (!world_.Boot()) return false;
+  // The boot scene brings the long-lived services; the stand-in battle runs without them.
+  if (!setup_.standIn && !world_.Boot()) return false;
   const auto* chosen = world_.GetResources().LoadTemplateComponent<MatchConfig>(setup_.matchTemplate);
   if (chosen == nullptr) {
     engine::Log::Error("battle: no match template at '{}'", setup_.matchTemplate);
     return false;
+  }
+  if (!setup_.standIn) {
+    MatchController* controller = MatchController::SharedController();
+    if (controller == nullptr) return false;
+    controller->SetMatchConfig(chosen);
+    controller->MatchInstanceCreated.AddFunction(this, [this](MatchController&, MatchConfig& match) { RealMatchInstanceCreated(match); });
+    matchController_ = controller;
+    PlayAgain();
+    return true;
   }
   MatchStandIn* standIn = MatchStandIn::Create(world_);
   standIn->SetMatchTemplate(chosen);
@@ -72,10 +88,28 @@ bool BattleFromData::Start() {
   return true;
 }
 
+void BattleFromData::RealMatchInstanceCreated(MatchConfig& match) {
+  // The copy is not bound yet; the battle scene that announced itself has one controller.
+  const std::vector<GameplayController*> controllers = world_.FindActiveComponents<GameplayController>();
+  if (!controllers.empty()) MatchInstanceCreated(match, *controllers.front());
+}
+
+namespace {
+/// True when a facade of the match plays `turret` through coordinators of its own.
+bool HasOwnPlayer(MatchConfig& match, const Turret& turret) {
+  for (const auto& input : match.InputControllers()) {
+    auto* facade = dynamic_cast<TurretInputController*>(input.Get());
+    if (facade != nullptr && facade->Turret() == &turret && facade->GetCoordinators<TurretInputController>().Count() > 0) return true;
+  }
+  return false;
+}
+}  // namespace
+
 void BattleFromData::MatchInstanceCreated(MatchConfig& match, GameplayController& controller) {
   gameplay_ = &controller;
   if (engine::SceneObject* previous = helpers_.Get()) world_.Destroy(previous);
-  helpers_ = world_.CreateObject("Scripted Players", &standIn_->GetSceneObject());
+  engine::SceneObject& owner = standIn_ ? standIn_->GetSceneObject() : matchController_->GetSceneObject();
+  helpers_ = world_.CreateObject("Scripted Players", &owner);
   controller.MatchIsEnded.AddFunction(this, [this](GameplayController& ended, Turret*) {
     result_.ended = true;
     const auto& active = ended.ActiveTeams();
@@ -87,7 +121,7 @@ void BattleFromData::MatchInstanceCreated(MatchConfig& match, GameplayController
   for (const auto& team : match.Teams()) {
     if (!team) continue;
     for (const auto& turret : team->Turrets()) {
-      if (turret) ScriptedTurretPlayer::Create(world_, helpers_.Get(), *turret);
+      if (turret && !HasOwnPlayer(match, *turret)) ScriptedTurretPlayer::Create(world_, helpers_.Get(), *turret);
     }
   }
   SetUpSelection(match);

@@ -1,9 +1,11 @@
 #pragma once
-// A whole battle from the real data, headless and seeded: the world boots, a stand-in match
-// controller holds the chosen match template, the battle scene "Play" loads, the copy is bound
-// to its GameplayController, a scripted selection screen picks the local player's blocks and
-// both turrets are played by the scripted turret player until the battle ends. Used by the
-// content tests, the battle benchmark and the soak.
+// A whole battle from the real data, headless and seeded: the world boots, the match controller
+// holds the chosen match template, the battle scene "Play" loads, the copy binds itself to its
+// GameplayController, a scripted selection screen picks the local player's blocks, and every
+// turret without a coordinator of its own (the template's computer opponent) is played by the
+// scripted turret player until the battle ends. Used by the content tests, the battle benchmark
+// and the soak. With `standIn` the world runs the battle scene alone, without the boot scene's
+// services, under the stand-in match controller.
 
 #include "tests/support/BattleRecorder.h"
 
@@ -18,6 +20,7 @@
 namespace velmorra {
 class GameplayController;
 class MatchConfig;
+class MatchController;
 }  // namespace velmorra
 
 namespace velmorratest {
@@ -39,6 +42,8 @@ struct BattleSetup {
   bool record = true;
   /// Seconds on the match clock after which a battle counts as stalled.
   float timeLimit = 600;
+  /// The battle scene alone under the stand-in match controller (no boot scene, no services).
+  bool standIn = false;
 };
 
 /// How a battle ended.
@@ -84,6 +89,7 @@ class BattleFromData {
 
  private:
   void MatchInstanceCreated(velmorra::MatchConfig& match, velmorra::GameplayController& controller);
+  void RealMatchInstanceCreated(velmorra::MatchConfig& match);
   void SetUpSelection(velmorra::MatchConfig& match);
 
   BattleSetup setup_;
@@ -92,6 +98,7 @@ class BattleFromData {
   engine::World world_;
   engine::WorldScope scope_;
   engine::Ref<MatchStandIn> standIn_;
+  engine::Ref<velmorra::MatchController> matchController_;
   engine::Ref<velmorra::GameplayController> gameplay_;
   engine::Ref<engine::SceneObject> helpers_;  // the scripted players of the current battle
   BattleResult result_;
