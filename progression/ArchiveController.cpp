@@ -6,8 +6,11 @@
 #include "foundation/SingletonUtility.h"
 
 #include "engine/core/FieldCodecs.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 
 #include <algorithm>
+#include <map>
 
 namespace velmorra {
 
@@ -28,7 +31,96 @@ ArchiveController* ArchiveController::SharedController() {
 
 bool ArchiveController::IsSharedControllerCreated() { return SingletonUtility::IsCreated<ArchiveController>(); }
 
-void ArchiveController::OnCreate() { BattleServices::Of(GetWorld()).archive = this; }
+void ArchiveController::OnCreate() {
+  BattleServices::Of(GetWorld()).archive = this;
+  for (const std::string& problem : CatalogueProblems()) engine::Log::Error("{}: {}", SharedControllerName, problem);
+}
+
+namespace {
+
+// Notes an item's identifier: a problem for an empty one or one already seen.
+void CheckIdentifier(const ItemConfig& item, const std::string& what, std::map<std::string, std::string>& seen,
+                     std::vector<std::string>& problems) {
+  const std::string name = item.GetSceneObject().Name();
+  if (item.Identifier().empty()) {
+    problems.push_back(what + " '" + name + "' has no identifier");
+    return;
+  }
+  const auto [at, added] = seen.emplace(item.Identifier(), name);
+  if (!added) problems.push_back(what + " '" + name + "' repeats the identifier '" + item.Identifier() + "' of '" + at->second + "'");
+}
+
+}  // namespace
+
+std::vector<std::string> ArchiveController::CatalogueProblems() {
+  std::vector<std::string> problems;
+  if (masteryLevels.size() != static_cast<std::size_t>(MaxMasteryLevel + 1)) {
+    problems.push_back("has " + std::to_string(masteryLevels.size()) + " mastery levels; exactly " +
+                       std::to_string(MaxMasteryLevel + 1) + " are needed (levels 0 to " + std::to_string(MaxMasteryLevel) + ")");
+  }
+  if (blockArchiveItemsContainer.Get() == nullptr) problems.push_back("has no block container");
+  if (sigilArchiveItemsContainer.Get() == nullptr) problems.push_back("has no sigil container");
+  std::map<std::string, std::string> seen;
+  for (const auto& item : BlockArchiveItems()) {
+    if (!item) continue;
+    CheckIdentifier(*item, "block", seen, problems);
+    if (item->Block() == nullptr) problems.push_back("block '" + item->GetSceneObject().Name() + "' names no block template");
+  }
+  seen.clear();
+  std::map<const MasteryArchiveItem*, std::string> listedBy;
+  for (std::size_t t = 0; t < masteryTrees.size(); ++t) {
+    const MasteryTree* tree = masteryTrees[t].Get();
+    if (tree == nullptr) {
+      problems.push_back("mastery tree " + std::to_string(t) + " is missing");
+      continue;
+    }
+    const std::string treeName = tree->GetSceneObject().Name();
+    if (tree->Tiers().empty()) problems.push_back("mastery tree '" + treeName + "' has no tiers");
+    for (std::size_t level = 0; level < tree->Tiers().size(); ++level) {
+      const MasteryTier* tier = tree->Tiers()[level].Get();
+      const std::string tierName = treeName + "' tier " + std::to_string(level);
+      if (tier == nullptr) {
+        problems.push_back("mastery tree '" + tierName + " is missing");
+        continue;
+      }
+      if (tier->MasteryItems().empty()) problems.push_back("mastery tree '" + tierName + " offers no mastery");
+      for (const auto& itemRef : tier->MasteryItems()) {
+        const MasteryArchiveItem* item = itemRef.Get();
+        if (item == nullptr) {
+          problems.push_back("mastery tree '" + tierName + " lists a missing mastery");
+          continue;
+        }
+        CheckIdentifier(*item, "mastery", seen, problems);
+        if (item->Mastery() == nullptr) problems.push_back("mastery '" + item->GetSceneObject().Name() + "' has no effect");
+        const auto [at, added] = listedBy.emplace(item, tierName);
+        if (!added) {
+          problems.push_back("mastery '" + item->GetSceneObject().Name() + "' is listed by '" + at->second + " and by '" + tierName);
+        }
+      }
+    }
+  }
+  seen.clear();
+  const SigilsCollection* collection = sigilCollection.Get();
+  if (collection == nullptr) problems.push_back("has no sigil collection");
+  for (const auto& item : SigilArchiveItems()) {
+    if (!item) continue;
+    CheckIdentifier(*item, "sigil", seen, problems);
+    const Sigil* sold = item->Sigil();
+    const std::string name = item->GetSceneObject().Name();
+    if (sold == nullptr) {
+      problems.push_back("sigil '" + name + "' sells no sigil");
+    } else if (collection != nullptr && std::none_of(collection->SigilsCollectionList().begin(), collection->SigilsCollectionList().end(),
+                                                     [sold](const auto& listed) { return listed.Get() == sold; })) {
+      problems.push_back("sigil '" + name + "' sells a sigil the collection does not list");
+    }
+  }
+  if (collection != nullptr) {
+    for (const auto& sigil : collection->SigilsCollectionList()) {
+      if (!sigil) problems.push_back("the sigil collection lists a missing sigil");
+    }
+  }
+  return problems;
+}
 
 void ArchiveController::OnDestroy() {
   if (archive) {

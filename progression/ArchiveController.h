@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -96,6 +97,12 @@ class ArchiveController : public engine::Component, public IValorArchive {
 
   /// True when the item is one of the block catalogue.
   bool IsInBlockCatalogue(const BlockArchiveItem* item);
+
+  /// Everything wrong with the catalogues as authored: not exactly six mastery levels, a
+  /// missing or repeated identifier, a reference that leads nowhere, a mastery listed by two
+  /// tiers. Each names the object. Empty when they are sound. The controller writes them to
+  /// the log as errors when it is created, so broken content shows at start.
+  std::vector<std::string> CatalogueProblems();
 
   static void Reflect(engine::TypeBuilder<ArchiveController>& type);
 

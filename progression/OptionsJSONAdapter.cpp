@@ -1,5 +1,7 @@
 #include "progression/OptionsJSONAdapter.h"
 
+#include "progression/HashSeeds.h"
+
 namespace velmorra {
 
 namespace {
@@ -14,7 +16,7 @@ std::optional<float> NumberMember(const JSONObject& record, std::string_view key
 
 }  // namespace
 
-std::string OptionsRecordSeed(engine::World& /*world*/) { return "92f51270-81e1-443e-86d5-d2f244c22c62"; }
+std::string OptionsRecordSeed(engine::World& world) { return std::string(HashSeeds::Of(world, HashSeed::Options)); }
 
 std::unique_ptr<Options> OptionsJSONAdapter::GetModel(const JSONObjectPtr& representation) const {
   if (seed_.empty() || !IsHashValid(representation)) return nullptr;

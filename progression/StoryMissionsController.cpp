@@ -6,6 +6,10 @@
 #include "foundation/SingletonUtility.h"
 
 #include "engine/core/FieldCodecs.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+
+#include <map>
 
 namespace velmorra {
 
@@ -23,7 +27,31 @@ bool StoryMissionsController::IsSharedControllerCreated() {
   return SingletonUtility::IsCreated<StoryMissionsController>();
 }
 
-void StoryMissionsController::OnCreate() { BattleServices::Of(GetWorld()).storyMissions = this; }
+void StoryMissionsController::OnCreate() {
+  BattleServices::Of(GetWorld()).storyMissions = this;
+  for (const std::string& problem : CatalogueProblems()) engine::Log::Error("{}: {}", SharedControllerName, problem);
+}
+
+std::vector<std::string> StoryMissionsController::CatalogueProblems() const {
+  std::vector<std::string> problems;
+  if (storyMissionItems.empty()) problems.push_back("has no missions");
+  std::map<std::string, std::string> seen;
+  for (std::size_t i = 0; i < storyMissionItems.size(); ++i) {
+    const StoryMissionItem* item = storyMissionItems[i].Get();
+    if (item == nullptr) {
+      problems.push_back("mission " + std::to_string(i) + " is missing");
+      continue;
+    }
+    const std::string name = item->GetSceneObject().Name();
+    if (item->Mission() == nullptr) problems.push_back("mission '" + name + "' names no match template");
+    if (item->Identifier().empty()) {
+      problems.push_back("mission '" + name + "' has no identifier");
+    } else if (const auto [at, added] = seen.emplace(item->Identifier(), name); !added) {
+      problems.push_back("mission '" + name + "' repeats the identifier '" + item->Identifier() + "' of '" + at->second + "'");
+    }
+  }
+  return problems;
+}
 
 void StoryMissionsController::OnEnable() {
   ProgressionServices::Of(GetWorld()).MatchInstanceEnded.Add(this, &StoryMissionsController::MatchInstanceIsEnded);

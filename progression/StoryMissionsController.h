@@ -13,6 +13,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -53,6 +54,11 @@ class StoryMissionsController : public engine::Component, public IStoryMissionPr
   /// The handler of the match flow's `MatchInstanceEnded`: a won story match completes its
   /// mission (raising the entry's change also when it was completed) and unlocks the next.
   void MatchInstanceIsEnded(const engine::Component& matchInstance, MatchCategory category, bool playerWon);
+
+  /// Everything wrong with the story as authored: a missing mission or match template, a
+  /// missing or repeated identifier. Written to the log as errors when the controller is
+  /// created; empty when the story is sound.
+  std::vector<std::string> CatalogueProblems() const;
 
   static void Reflect(engine::TypeBuilder<StoryMissionsController>& type);
 

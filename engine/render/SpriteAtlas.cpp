@@ -55,7 +55,7 @@ bool ReadSprite(SpriteInfo& sprite, const nlohmann::json& j, const std::string& 
   for (const auto& [field, value] : j.items()) {
     const std::string at = where + ": field '" + field + "'";
     if (field == "shape") {
-      const bool known = value.is_string() && std::any_of(std::begin(kShapes), std::end(kShapes), [&](const char* s) { return value == s; });
+      const bool known = value.is_string() && std::any_of(std::begin(kShapes), std::end(kShapes), [&shape = value](const char* s) { return shape == s; });
       if (!known) {
         Log::Error("data: {}: expected one of rect, roundedRect, circle, triangle, diamond", at);
         ok = false;

@@ -24,6 +24,13 @@ inline engine::World::Options RealDataOptions(std::unique_ptr<engine::Preference
   return options;
 }
 
+/// An in-memory store holding `accountText` as the saved account.
+inline std::unique_ptr<engine::Preferences> StoreHolding(const std::string& accountText) {
+  auto preferences = engine::Preferences::InMemory();
+  preferences->SetString("PlayerAccount", accountText);
+  return preferences;
+}
+
 /// One world on the real data.
 struct ProgressionWorld {
   explicit ProgressionWorld(std::unique_ptr<engine::Preferences> preferences = nullptr)

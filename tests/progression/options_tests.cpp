@@ -306,6 +306,36 @@ INSTANTIATE_TEST_SUITE_P(Options, CoalescedSaveTest,
                                            BurstCase{{"PauseMenuTimeScale"}, 0.001f, 3, 0.05f}),
                          testsupport::CaseName());
 
+// Data without the hash seed setting: the options still work with their defaults, but no
+// record is read, and none is written over the one stored (a record hashed with no seed would
+// read as absent in every build).
+TEST_F(OptionsTest, WithoutSeedsInTheDataTheStoredRecordIsLeftAlone) {
+  const std::filesystem::path data = folder.Path() / "data";
+  std::filesystem::create_directories(data / "resources/Prefabs");
+  std::filesystem::copy_file(velmorratest::DataFolder() / "resources/Prefabs/Options Controller.json",
+                             data / "resources/Prefabs/Options Controller.json");
+  std::string stored;
+  {
+    GameRun run(folder.Path());
+    stored = HashedRecord(run.World(), kValidMembers);
+  }
+  engine::World::Options options;
+  options.dataFolder = data;
+  options.preferences = engine::Preferences::InMemory();
+  options.preferences->SetString(OptionsController::OptionsPlayerPrefsKey, stored);
+  engine::World world(std::move(options));
+  engine::WorldScope scope(world);
+  engine::LogCapture capture;
+
+  OptionsController* controller = OptionsController::SharedController();
+  ASSERT_NE(controller, nullptr);
+  ExpectVolumes(controller->Options(), kDefaults);
+  EXPECT_TRUE(capture.Contains("Hash Seeds")) << capture.Text();
+  controller->Options().SetMusicVolume(0.1f);
+  for (int frame = 0; frame < 10; ++frame) world.Step();
+  EXPECT_EQ(world.GetPreferences().Find(OptionsController::OptionsPlayerPrefsKey), stored);
+}
+
 // --- Events ----------------------------------------------------------------------------------
 
 struct SetterCase : testsupport::NamedCase {
