@@ -34,6 +34,7 @@ void MatchController::OnCreate() {
   auto& state = world.State<SingletonState<MatchController>>();
   if (!state.instance && !state.creating) state.instance = this;
   BattleServices::Of(world).matchCategory = static_cast<IMatchCategorySource*>(this);
+  ProgressionServices::Of(world).chosenMatch = static_cast<IChosenMatch*>(this);
   if (NotificationCenter* center = NotificationCenter::DefaultCenter()) {
     center->AddSubscriber(this, GameplayController::LoadedNotificationName, DidLoadMethodName);
   }
@@ -46,6 +47,17 @@ void MatchController::OnDestroy() {
 
 std::int32_t MatchController::MatchCategory() const {
   return matchConfig != nullptr ? static_cast<std::int32_t>(matchConfig->Category()) : 0;
+}
+
+const engine::Component* MatchController::ChosenMatchConfig() const { return matchConfig; }
+
+velmorra::MatchCategory MatchController::ChosenMatchCategory() const { return static_cast<velmorra::MatchCategory>(MatchCategory()); }
+
+void MatchController::MatchInstanceIsEnded(velmorra::MatchConfig& instance, bool playerWon) {
+  // The story missions hear the end of the live copy the battle just finished.
+  if (&instance != matchInstance.Get()) return;
+  EventUtilities::Notify(ProgressionServices::Of(GetWorld()).MatchInstanceEnded, static_cast<const engine::Component&>(instance),
+                         static_cast<velmorra::MatchCategory>(instance.Category()), playerWon);
 }
 
 void MatchController::HandleQuit() {
@@ -64,6 +76,7 @@ void MatchController::GameplayControllerDidLoad(Notification* notification) {
   if (copy == nullptr) return;
   copy->GetSceneObject().SetName(matchConfig->GetSceneObject().Name());
   matchInstance = copy;
+  copy->MatchIsEnded.Add(this, &MatchController::MatchInstanceIsEnded);
   copy->SetPrefab(matchConfig);
   copy->StartComponents();
   EventUtilities::Notify(MatchInstanceCreated, *this, *copy);

@@ -7,6 +7,7 @@
 
 #include "battle/gameplay/BattleServices.h"
 #include "foundation/Event.h"
+#include "progression/ProgressionServices.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -24,7 +25,7 @@ class MatchConfig;
 class Notification;
 
 /// The match controller ("Match Controller").
-class MatchController : public engine::Component, public IMatchCategorySource {
+class MatchController : public engine::Component, public IMatchCategorySource, public IChosenMatch {
  public:
   static constexpr std::string_view PrefabName = "Match Controller";
 
@@ -43,6 +44,9 @@ class MatchController : public engine::Component, public IMatchCategorySource {
 
   /// The chosen template's category as its number; None without a template.
   std::int32_t MatchCategory() const override;
+  /// The chosen template's root component, for the story missions.
+  const engine::Component* ChosenMatchConfig() const override;
+  velmorra::MatchCategory ChosenMatchCategory() const override;
 
   /// (controller, copy) once per battle, after the copy's components ran, before it is bound.
   Event<MatchController&, velmorra::MatchConfig&> MatchInstanceCreated;
@@ -57,6 +61,8 @@ class MatchController : public engine::Component, public IMatchCategorySource {
   void OnDestroy() override;
 
  private:
+  void MatchInstanceIsEnded(velmorra::MatchConfig& instance, bool playerWon);
+
   const velmorra::MatchConfig* matchConfig = nullptr;
   engine::Ref<velmorra::MatchConfig> matchInstance;
 };

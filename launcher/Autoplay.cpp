@@ -13,6 +13,10 @@
 #include "battle/model/Block.h"
 #include "battle/model/Team.h"
 #include "battle/model/Turret.h"
+#include "progression/Archive.h"
+#include "progression/ArchiveController.h"
+#include "progression/PlayerAccountController.h"
+#include "progression/StoryMissionsController.h"
 
 #include "engine/core/Reflection.h"
 #include "engine/core/Resources.h"
@@ -58,6 +62,8 @@ void Autoplay::OnStart() {
   MatchController* controller = MatchController::SharedController();
   AppController* app = AppController::SharedController();
   if (chosen == nullptr || controller == nullptr || app == nullptr) return Fail("the quick match cannot be set up from the data");
+  // The services the menus bring up before a battle.
+  StoryMissionsController::SharedController();
   matchController = controller;
   controller->MatchInstanceCreated.Add(this, &Autoplay::MatchInstanceCreated);
   controller->SetMatchConfig(chosen);
@@ -216,13 +222,22 @@ void Autoplay::MatchIsEnded(GameplayController& controller, Turret* localTurret)
     if (team && !team->Turrets().empty() && team->Turrets().front()) winner = team->Turrets().front()->Name();
   }
   *out << "result: " << winner << " wins after" << Clock() << " (the local turret " << (won ? "won" : "lost") << ")\n";
+  ArchiveController* archives = ArchiveController::SharedController();
+  const int balance = archives != nullptr ? archives->Archive().ValorPoints() : 0;
   if (rewardCredited > 0) {
-    *out << "valor credited: " << rewardCredited << "\n";
+    *out << "valor credited: " << rewardCredited << " (balance " << balance << ")\n";
   } else {
-    *out << "valor credited: none (reward " << (localTurret != nullptr ? localTurret->Reward() : 0) << ")\n";
+    *out << "valor credited: none (balance " << balance << ")\n";
   }
   succeeded = true;
-  finished = true;
+  ended = true;
+}
+
+void Autoplay::OnUpdate() {
+  // The account is saved a moment after its last change; the run ends once it is on disk.
+  if (!ended || finished) return;
+  PlayerAccountController* accounts = PlayerAccountController::IsSharedControllerCreated() ? PlayerAccountController::SharedController() : nullptr;
+  if (accounts == nullptr || !accounts->IsSavePending()) finished = true;
 }
 
 }  // namespace velmorralauncher

@@ -50,6 +50,7 @@ class Autoplay : public engine::Component {
 
  protected:
   void OnStart() override;
+  void OnUpdate() override;
   void OnDestroy() override;
 
  private:
@@ -75,6 +76,7 @@ class Autoplay : public engine::Component {
   std::vector<engine::Ref<velmorra::Block>> listenedBlocks;
   std::string lastProgress;
   int rewardCredited = -1;
+  bool ended = false;
   bool finished = false;
   bool succeeded = false;
 };

@@ -1,6 +1,7 @@
 #include "tests/content/ContentChecker.h"
 
 #include "app/MatchConfig.h"
+#include "app/RandomOpponent.h"
 #include "battle/abilities/Ability.h"
 #include "battle/abilities/AbilityCompletionHandler.h"
 #include "battle/abilities/AbilityCooldownExpirationHandler.h"
@@ -336,12 +337,25 @@ class Checker {
     if (team.GraveyardContainerTransform() == nullptr) Problem(where, o, "a team without a graveyard");
   }
 
+  /// The computer's picks once the match is set up: those authored, or one for every floor
+  /// above the automatic ones when the match draws them at random.
+  static int ComputerPicks(TurretBuilder& builder) {
+    const int authored = static_cast<int>(builder.InteractiveBlockPrefabs().size());
+    auto* computer = dynamic_cast<AlternateAutoTurretBuilder*>(&builder);
+    MatchConfig* match = builder.GetSceneObject().Root().GetComponent<MatchConfig>();
+    if (computer == nullptr || match == nullptr) return authored;
+    for (const auto& component : match->MatchConfigComponents()) {
+      if (dynamic_cast<RandomFloorsGenerator*>(component.Get()) != nullptr) return authored + computer->MaxNumberOfBlocks() - 1;
+    }
+    return authored;
+  }
+
   void CheckTurretBuilder(const std::string& where, TurretBuilder& builder) {
     const engine::SceneObject& o = builder.GetSceneObject();
     if (builder.Turret() == nullptr) Problem(where, o, "a turret builder without its turret never finishes");
     if (HasNull(builder.AutoBlockPrefabs()) || HasNull(builder.InteractiveBlockPrefabs())) Problem(where, o, "a missing block template");
     const int automatic = static_cast<int>(builder.AutoBlockPrefabs().size());
-    const int picked = static_cast<int>(builder.InteractiveBlockPrefabs().size());
+    const int picked = ComputerPicks(builder);
     if (auto* computer = dynamic_cast<AlternateAutoTurretBuilder*>(&builder); computer != nullptr && automatic + picked < computer->MaxNumberOfBlocks()) {
       Problem(where, o, "the computer's builder places " + std::to_string(automatic + picked) + " of its " +
                             std::to_string(computer->MaxNumberOfBlocks()) + " blocks and never finishes");
@@ -370,7 +384,7 @@ class Checker {
     if (player == nullptr || computer == nullptr) return;
     const int playerPicks = player->MaxNumberOfBlocks() - static_cast<int>(player->AutoBlockPrefabs().size());
     const int computerPicks = std::min(computer->MaxNumberOfBlocks() - static_cast<int>(computer->AutoBlockPrefabs().size()),
-                                       static_cast<int>(computer->InteractiveBlockPrefabs().size()));
+                                       ComputerPicks(*computer));
     if (computerPicks < playerPicks - 1 || computerPicks > playerPicks) {
       Problem(where, o, "the player picks " + std::to_string(playerPicks) + " blocks and the computer " + std::to_string(computerPicks) +
                             ": the alternating builders wait for each other for good");
@@ -393,6 +407,14 @@ class Checker {
     };
     checkIndices("local player", match.LocalPlayerTeamIndex(), match.LocalPlayerTurretIndex());
     checkIndices("opponent", match.OpponentPlayerTeamIndex(), match.OpponentPlayerTurretIndex());
+    for (const auto& component : match.MatchConfigComponents()) {
+      const bool random = dynamic_cast<RandomFloorsGenerator*>(component.Get()) != nullptr ||
+                          dynamic_cast<RandomMasteriesAndSigilsGenerator*>(component.Get()) != nullptr;
+      if (random && match.OpponentBlockIdsToHide().empty()) {
+        Problem(where, o, "a random opponent set-up without hidden blocks has no opponent account to work on");
+        break;
+      }
+    }
   }
 
   void CheckGameplayController(const std::string& where, GameplayController& controller) {

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <regex>
 
@@ -108,12 +110,20 @@ TEST_F(QuickMatchTest, EndsWithAWinnerWithinTenMinutes) {
 }
 
 TEST_F(QuickMatchTest, BothTurretsAreFilledFloorByFloor) {
-  // The player picks after the automatic base block, the computer answers each pick.
-  const std::vector<std::string> expected = {
-      "Player Turret floor 0: Base Block",      "Opponent Turret floor 0: Base Block", "Player Turret floor 1: Barracks",
-      "Opponent Turret floor 1: Barracks",      "Player Turret floor 2: Archery Range", "Opponent Turret floor 2: Archery Range",
-      "Player Turret floor 3: Shrine",          "Opponent Turret floor 3: Shrine",     "Player Turret floor 4: Catapult",
-      "Opponent Turret floor 4: Catapult",      "Player Turret floor 5: Farm",         "Opponent Turret floor 5: Farm"};
+  // The player picks after the automatic base block, the computer answers each pick. The
+  // computer's floors are drawn when the match is set up, five distinct kinds of the quick
+  // match's line-up, and the scripted player picks the same ones.
+  const std::vector<std::string> lineUp = {"Archery Range", "Barracks", "Catapult", "Farm", "Shrine"};
+  std::vector<std::string> drawn;
+  for (const auto& line : Matching(Log(), "^Opponent Turret floor [1-9]\\d*: ")) drawn.push_back(line.substr(line.find(": ") + 2));
+  std::vector<std::string> sorted = drawn;
+  std::sort(sorted.begin(), sorted.end());
+  ASSERT_EQ(sorted, lineUp);
+  std::vector<std::string> expected = {"Player Turret floor 0: Base Block", "Opponent Turret floor 0: Base Block"};
+  for (std::size_t floor = 0; floor < drawn.size(); ++floor) {
+    expected.push_back("Player Turret floor " + std::to_string(floor + 1) + ": " + drawn[floor]);
+    expected.push_back("Opponent Turret floor " + std::to_string(floor + 1) + ": " + drawn[floor]);
+  }
   EXPECT_EQ(Matching(Log(), " floor \\d+: "), expected);
 }
 
@@ -244,6 +254,8 @@ INSTANTIATE_TEST_SUITE_P(Data, MatchTemplates,
 TEST(BattleServicesMissing, TheBattlesEndCleanlyAndSaySoOncePerMissingService) {
   BattleSetup setup;
   setup.record = false;
+  // A mission with authored floors: its battle needs no set-up of the later subsystems.
+  setup.matchTemplate = "Prefabs/Matches/Story Mission 1";
   setup.standIn = true;
   BattleFromData battle(setup);
   engine::LogCapture capture;

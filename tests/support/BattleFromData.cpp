@@ -16,6 +16,8 @@
 #include "battle/model/Block.h"
 #include "battle/model/Team.h"
 #include "battle/model/Turret.h"
+#include "progression/ArchiveController.h"
+#include "progression/StoryMissionsController.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -73,6 +75,10 @@ bool BattleFromData::Start() {
     MatchController* controller = MatchController::SharedController();
     if (controller == nullptr) return false;
     controller->SetMatchConfig(chosen);
+    // The services the menus bring up before a battle, so that services plugged in after
+    // Start (a test's recordings) stay plugged in.
+    ArchiveController::SharedController();
+    StoryMissionsController::SharedController();
     controller->MatchInstanceCreated.AddFunction(this, [this](MatchController&, MatchConfig& match) { RealMatchInstanceCreated(match); });
     matchController_ = controller;
     PlayAgain();
@@ -121,7 +127,8 @@ void BattleFromData::MatchInstanceCreated(MatchConfig& match, GameplayController
   for (const auto& team : match.Teams()) {
     if (!team) continue;
     for (const auto& turret : team->Turrets()) {
-      if (turret && !HasOwnPlayer(match, *turret)) ScriptedTurretPlayer::Create(world_, helpers_.Get(), *turret);
+      // Under the stand-in no facade is set up, so the scripted player plays every turret.
+      if (turret && (standIn_ || !HasOwnPlayer(match, *turret))) ScriptedTurretPlayer::Create(world_, helpers_.Get(), *turret);
     }
   }
   SetUpSelection(match);
