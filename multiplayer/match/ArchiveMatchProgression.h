@@ -25,6 +25,8 @@ class ProgressionMatchArchive : public MatchArchive {
 
   /// The archive itself; null when the controller is gone.
   velmorra::Archive* Archive() const;
+  /// The archive read from a record; null for the live one.
+  const std::shared_ptr<velmorra::Archive>& SharedArchive() const { return archive_; }
   JSONObjectPtr Record() const override;
 
  private:

@@ -3,6 +3,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/services/DeviceServices.h"
+#include "progression/AchievementTrackers.h"
+#include "progression/LeaderboardTrackers.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 
@@ -203,6 +207,20 @@ void GameServiceNetwork::FindNewMatch() {
   engine::GameServiceClient* client = Client();
   if (client == nullptr || !client->IsSignedIn()) return;
   Ask(client->AutoMatch(), RequestKind::MatchMaking);
+}
+
+void GameServiceNetwork::SyncAchievementCompletion(AchievementController* achievement) {
+  engine::GameServiceClient* client = Client();
+  if (client == nullptr || !client->IsSignedIn() || achievement == nullptr) return;
+  Log(fmt::format(".SyncAchievementCompletion() {}: {}", achievement->Name(), achievement->Progress()));
+  client->UnlockAchievement(achievement->GooglePlayIdentifier());
+}
+
+void GameServiceNetwork::SyncLeaderboardScore(LeaderboardController* leaderboard) {
+  engine::GameServiceClient* client = Client();
+  if (client == nullptr || !client->IsSignedIn() || leaderboard == nullptr) return;
+  Log(fmt::format(".SyncLeaderboardScore() {}: {}", leaderboard->Name(), leaderboard->Score()));
+  client->SubmitScore(leaderboard->GooglePlayIdentifier(), leaderboard->Score());
 }
 
 void GameServiceNetwork::ShowAchievementsView() {

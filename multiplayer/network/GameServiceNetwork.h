@@ -110,6 +110,10 @@ class GameServiceNetwork : public MultiplayerNetwork {
   void FindNewMatch() override;
   void BeginListeningToMatchControlEvents() override { listeningToMatches_ = true; }
   void EndListeningToMatchControlEvents() override { listeningToMatches_ = false; }
+  /// Unlocks the tracker's achievement on the service while signed in.
+  void SyncAchievementCompletion(AchievementController* achievement) override;
+  /// Submits the tracker's score while signed in.
+  void SyncLeaderboardScore(LeaderboardController* leaderboard) override;
   void ShowAchievementsView() override;
   void ShowLeaderboardsView() override;
 
