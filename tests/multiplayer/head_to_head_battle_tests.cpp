@@ -6,6 +6,7 @@
 #include "tests/support/BattleFromData.h"
 
 #include "app/MatchController.h"
+#include "battle/gameplay/GameplayController.h"
 #include "battle/build/BuilderCoordinator.h"
 #include "battle/build/TurretBuilder.h"
 #include "battle/model/Turret.h"
@@ -76,6 +77,55 @@ TEST(HeadToHeadBattleTest, ABattleTurnRebuildsBothTurretsAndRecordsOneResultEach
   velmorra::MatchController::SharedController()->HandleQuit();
   EXPECT_EQ(localResults->size(), 1u);
   EXPECT_EQ(std::count(match->calls.begin(), match->calls.end(), "EndTurn(sB)"), 1);
+}
+
+}  // namespace
+}  // namespace mptest
+
+namespace mptest {
+namespace {
+
+using velmorra::HeadToHeadBuildMatchConfig;
+
+TEST(HeadToHeadBuildTest, ABuildTurnStoresTheTurretAsItGrowsAndEndsTheTurnOnceBuilt) {
+  velmorratest::BattleSetup setup;
+  setup.matchTemplate = "Prefabs/Matches/Head To Head Build";
+  setup.record = false;
+  setup.playerPicks = {"Prefabs/Blocks/Barracks", "Prefabs/Blocks/Farm", "Prefabs/Blocks/Archery Range",
+                       "Prefabs/Blocks/Barracks", "Prefabs/Blocks/Farm"};
+  velmorratest::BattleFromData battle(setup);
+  engine::World& world = battle.World();
+  engine::WorldScope scope(world);
+  ASSERT_TRUE(battle.Start());
+
+  auto* network = world.CreateObject("Test Network")->AddComponent<TestPlayerNetwork>();
+  network->localPlayer = std::make_shared<TestPlayer>("pA", "Ann");
+  auto match = std::make_shared<TestMatch>(network);
+  match->AddSeat("sA", "pA", network, "Ann");
+  match->SetData({});
+  auto* chosen = const_cast<HeadToHeadBuildMatchConfig*>(
+      world.GetResources().LoadTemplateComponent<HeadToHeadBuildMatchConfig>(setup.matchTemplate));
+  ASSERT_NE(chosen, nullptr);
+  chosen->SetGameNetworkMatch(match);
+
+  // Every size the stored turret had while the player built, until the turn ended.
+  std::vector<std::size_t> sizes;
+  for (int frame = 0; frame < 20000 && std::find(match->calls.begin(), match->calls.end(), "EndTurn()") == match->calls.end();
+       ++frame) {
+    battle.Step();
+    const GameNetworkMatchTurret* turret = match->GetTurret(match->Participants()[0].get());
+    if (turret && (sizes.empty() || sizes.back() != turret->SelectedBlocks.size())) sizes.push_back(turret->SelectedBlocks.size());
+  }
+  ASSERT_EQ(std::count(match->calls.begin(), match->calls.end(), "EndTurn()"), 1)
+      << "the turn goes to auto-matching; sizes " << sizes.size() << " last " << (sizes.empty() ? 0 : sizes.back()) << " calls " << match->calls.size() << " gameplay " << (battle.Gameplay() != nullptr);
+  ASSERT_GE(sizes.size(), 2u) << "the turret was stored before the building was done";
+  EXPECT_EQ(sizes.back(), 6u);
+  EXPECT_EQ(match->GetTurret(match->Participants()[0].get())->SelectedBlocks,
+            (std::vector<std::string>{"base_block", "barracks", "farm", "archery_range", "barracks", "farm"}));
+  EXPECT_EQ(match->CurrentPhase(), MatchPhase::Build) << "one entry: still building";
+  auto* gameplay = battle.Gameplay();
+  ASSERT_NE(gameplay, nullptr);
+  EXPECT_TRUE(gameplay->GameplayDisabled());
 }
 
 }  // namespace
