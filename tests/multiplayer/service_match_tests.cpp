@@ -54,7 +54,6 @@ struct Device {
     Do([&] {
       GameNetworkMatch* match = Match();
       ASSERT_NE(match, nullptr);
-      match->CalculateOutcomesIfNeeded();
       match->FinishConfirmed.AddFunction(this, [this](GameNetworkMatch& m) {
         paid += m.GetTotalValor(m.LocalParticipant());
         ++payments;
@@ -136,19 +135,19 @@ TEST_P(ServiceMatchTest, WholeMatchBetweenTwoWorlds) {
   EXPECT_EQ(b_.Match()->CurrentPhase(), MatchPhase::Result);
   ASSERT_TRUE(Until([&] { return a_.Match()->CurrentPhase() == MatchPhase::Result; }));
 
-  // The outcome table: Ann won both battles, Ben lost both.
-  for (Device* d : {&a_, &b_}) {
-    d->Do([&] {
-      GameNetworkMatch* m = d->Match();
-      m->CalculateOutcomesIfNeeded();
-      EXPECT_EQ(m->GetParticipant(a_.network->LocalPlayer()->Identifier())->Outcome(), Outcome::Won);
-      EXPECT_EQ(m->GetParticipant(b_.network->LocalPlayer()->Identifier())->Outcome(), Outcome::Lost);
-    });
-  }
+  // Ann's device read the result without computing outcomes; finishing computes them first.
+  const std::shared_ptr<GameNetworkMatch> annMatch = a_.network->AvailableMatches().front();
+  const std::shared_ptr<GameNetworkMatch> benMatch = b_.network->AvailableMatches().front();
+  EXPECT_EQ(annMatch->LocalParticipant()->Outcome(), Outcome::None);
 
   a_.CloseResults();
   b_.CloseResults();
   ASSERT_TRUE(Until([&] { return a_.payments == 1 && b_.payments == 1; }));
+  // The outcome table: Ann won both battles, Ben lost both.
+  for (GameNetworkMatch* m : {annMatch.get(), benMatch.get()}) {
+    EXPECT_EQ(m->GetParticipant(a_.network->LocalPlayer()->Identifier())->Outcome(), Outcome::Won);
+    EXPECT_EQ(m->GetParticipant(b_.network->LocalPlayer()->Identifier())->Outcome(), Outcome::Lost);
+  }
   EXPECT_EQ(a_.paid, 35 + 25);
   EXPECT_EQ(b_.paid, 10 + 8);
   EXPECT_TRUE(a_.network->AvailableMatches().empty());
