@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 
 #include <string_view>
+#include <vector>
 
 namespace engine {
 template <typename T>
@@ -70,6 +71,13 @@ class GameNetwork : public engine::Component {
   void NotifyLocalPlayerAuthenticated();
 
  private:
+  void AchievementProgressUpdatedHandler(AchievementCenter& center, AchievementController& achievement) {
+    AchievementProgressUpdated(&center, &achievement);
+  }
+  void AchievementCompletedHandler(AchievementCenter& center, AchievementController& achievement) { AchievementCompleted(&center, &achievement); }
+  void LeaderboardScoreUpdatedHandler(LeaderboardCenter& center, LeaderboardController& leaderboard) {
+    LeaderboardScoreUpdated(&center, &leaderboard);
+  }
   void BeginListeningToTrackers();
   void EndListeningToTrackers();
 };

@@ -79,7 +79,6 @@ class PlayerAccountController : public engine::Component, public IMatchStatistic
   void AccountDidChange(PlayerAccount& changed);
 
   std::shared_ptr<PlayerAccount> account;
-  bool loading = false;
 };
 
 }  // namespace velmorra

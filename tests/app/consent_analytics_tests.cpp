@@ -96,10 +96,10 @@ TEST_P(StoredConsent, OnlyTheExactTextTrueIsConsent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, StoredConsent,
-                         ::testing::Values(StoredCase{"NeverAsked", nullptr, false, false}, StoredCase{"Given", "True", true, true},
-                                           StoredCase{"Refused", "False", true, false},
-                                           StoredCase{"LowerCaseIsNotConsent", "true", true, false},
-                                           StoredCase{"AnythingElseIsNotConsent", "yes", true, false}),
+                         ::testing::Values(StoredCase{{"NeverAsked"}, nullptr, false, false}, StoredCase{{"Given"}, "True", true, true},
+                                           StoredCase{{"Refused"}, "False", true, false},
+                                           StoredCase{{"LowerCaseIsNotConsent"}, "true", true, false},
+                                           StoredCase{{"AnythingElseIsNotConsent"}, "yes", true, false}),
                          testsupport::CaseName());
 
 // --- answering on the consent screen --------------------------------------------------------------

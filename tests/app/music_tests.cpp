@@ -93,10 +93,10 @@ TEST_P(OneShots, PlayOnlyWhileTheEffectsVolumeIsNotZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Volumes, OneShots,
-                         ::testing::Values(OneShotCase{"AllUp", 1, 1, 1, true}, OneShotCase{"EffectsAtZero", 1, 0, 1, false},
-                                           OneShotCase{"EffectsAtZeroWhateverTheInterface", 1, 0, 0.8f, false},
-                                           OneShotCase{"InterfaceAtZeroStillPlaysMuted", 1, 1, 0, true},
-                                           OneShotCase{"MasterAtZeroStillPlaysMuted", 0, 1, 1, true}),
+                         ::testing::Values(OneShotCase{{"AllUp"}, 1, 1, 1, true}, OneShotCase{{"EffectsAtZero"}, 1, 0, 1, false},
+                                           OneShotCase{{"EffectsAtZeroWhateverTheInterface"}, 1, 0, 0.8f, false},
+                                           OneShotCase{{"InterfaceAtZeroStillPlaysMuted"}, 1, 1, 0, true},
+                                           OneShotCase{{"MasterAtZeroStillPlaysMuted"}, 0, 1, 1, true}),
                          testsupport::CaseName());
 
 TEST_F(MusicTest, AnUnknownOrEmptyBankPlaysNothing) {

@@ -94,12 +94,12 @@ TEST_P(ComputerDelays, ARequestIsSentOnceOnTheFirstFrameItsWaitReachesTheDelay) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Delays, ComputerDelays,
-                         ::testing::Values(DelayCase{"NoDelayFiresOnTheNextFrame", 0, 1, 1},
-                                           DelayCase{"OneFrame", 1.0f / 60.0f, 1, 1},
-                                           DelayCase{"AQuarterSecond", 0.25f, 1, 15},
-                                           DelayCase{"HalfASecond", 0.5f, 1, 30},
-                                           DelayCase{"HalfSpeedDoublesTheWait", 0.25f, 0.5f, 30},
-                                           DelayCase{"ThePauseMenuStretchesItAThousandTimes", 0.01f, 0.001f, 600}),
+                         ::testing::Values(DelayCase{{"NoDelayFiresOnTheNextFrame"}, 0, 1, 1},
+                                           DelayCase{{"OneFrame"}, 1.0f / 60.0f, 1, 1},
+                                           DelayCase{{"AQuarterSecond"}, 0.25f, 1, 15},
+                                           DelayCase{{"HalfASecond"}, 0.5f, 1, 30},
+                                           DelayCase{{"HalfSpeedDoublesTheWait"}, 0.25f, 0.5f, 30},
+                                           DelayCase{{"ThePauseMenuStretchesItAThousandTimes"}, 0.01f, 0.001f, 600}),
                          testsupport::CaseName());
 
 TEST(Computer, TwoCuesForOneBlockQueueTwoRequestsAndAGoneTargetIsDropped) {
@@ -155,8 +155,8 @@ TEST_P(ComputerReactions, OnlyTheReactionsTheTemplateTurnsOnAct) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, ComputerReactions,
-                         ::testing::Values(ReactionCase{"AllOn", true, true, true, true}, ReactionCase{"AllOff", false, false, false, false},
-                                           ReactionCase{"LevelUpsOnly", false, true, false, true}),
+                         ::testing::Values(ReactionCase{{"AllOn"}, true, true, true, true}, ReactionCase{{"AllOff"}, false, false, false, false},
+                                           ReactionCase{{"LevelUpsOnly"}, false, true, false, true}),
                          testsupport::CaseName());
 
 // --- the random set-up ----------------------------------------------------------------------------
@@ -252,14 +252,14 @@ TEST_P(RandomBudget, BuysTheDearestSigilsFirstAndMasteriesWithTheRest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Budgets, RandomBudget,
-                         ::testing::Values(BudgetCase{"Nothing", 0, false, {-1, -1, -1}, 0},
-                                           BudgetCase{"BelowTheCheapestSigil", 3, false, {-1, -1, -1}, 3},
-                                           BudgetCase{"OneLevelZero", 4, false, {0, -1, -1}, 0},
-                                           BudgetCase{"OneLevelOne", 8, false, {1, -1, -1}, 0},
-                                           BudgetCase{"LevelTwoAndThreeLeft", 15, false, {2, -1, -1}, 3},
-                                           BudgetCase{"LevelTwoThenOneThenThreeLeft", 23, false, {2, 1, -1}, 3},
-                                           BudgetCase{"ThreeLevelTwosAndFourLeft", 40, false, {2, 2, 2}, 4},
-                                           BudgetCase{"AuthoredSigilsCostNothing", 5, true, {0, 0, -1}, 5}),
+                         ::testing::Values(BudgetCase{{"Nothing"}, 0, false, {-1, -1, -1}, 0},
+                                           BudgetCase{{"BelowTheCheapestSigil"}, 3, false, {-1, -1, -1}, 3},
+                                           BudgetCase{{"OneLevelZero"}, 4, false, {0, -1, -1}, 0},
+                                           BudgetCase{{"OneLevelOne"}, 8, false, {1, -1, -1}, 0},
+                                           BudgetCase{{"LevelTwoAndThreeLeft"}, 15, false, {2, -1, -1}, 3},
+                                           BudgetCase{{"LevelTwoThenOneThenThreeLeft"}, 23, false, {2, 1, -1}, 3},
+                                           BudgetCase{{"ThreeLevelTwosAndFourLeft"}, 40, false, {2, 2, 2}, 4},
+                                           BudgetCase{{"AuthoredSigilsCostNothing"}, 5, true, {0, 0, -1}, 5}),
                          testsupport::CaseName());
 
 TEST_F(RandomSetUp, EachMasteryCostsTheCopiesOfItsBlock) {
@@ -281,6 +281,30 @@ TEST_F(RandomSetUp, FromTheTopTheLastPickIsServedFirst) {
   Archive* archive = match->OpponentPlayer()->Archive();
   EXPECT_EQ(archive->GetBlockEntry(farm)->Masteries().size(), 1u);
   EXPECT_EQ(archive->GetBlockEntry(barracks)->Masteries().size(), 0u);
+}
+
+TEST_F(RandomSetUp, TooFewBlockKindsGiveALowerTurretInsteadOfAFault) {
+  // An opponent holding two kinds: two floors are drawn and the step stops.
+  MatchConfig* copy = world->Instantiate(*match);
+  ASSERT_NE(copy, nullptr);
+  auto* thinFloors = copy->GetSceneObject().GetComponentsInChildren<RandomFloorsGenerator>(true).front();
+  auto* thinBuilder = dynamic_cast<AlternateAutoTurretBuilder*>(copy->BuilderCoordinator()->OrderedBuilders()[1].Get());
+  PlayerController* opponent = copy->OpponentPlayer();
+  ASSERT_NE(opponent, nullptr);
+  auto thin = std::make_shared<PlayerAccount>();
+  for (const char* id : {"barracks", "farm"}) thin->Archive().GetBlockEntry(ArchiveController::SharedController()->GetBlockItem(id))->SetUnlocked(true);
+  opponent->SetPlayerAccount(thin.get());
+  thinFloors->OnMatchInstanceCreated(*copy);
+  EXPECT_EQ(thinBuilder->InteractiveBlockPrefabs().size(), 2u);
+}
+
+TEST_F(RandomSetUp, AMatchEndedWithoutALocalTurretIsALoss) {
+  engine::SceneObject* battle = world->CreateObject("Battle");
+  auto* controller = battle->AddComponent<GameplayController>();
+  std::vector<bool> outcomes;
+  match->MatchIsEnded.AddFunction(&outcomes, [&outcomes](MatchConfig&, bool won) { outcomes.push_back(won); });
+  match->GameplayMatchIsEnded(*controller, nullptr);
+  EXPECT_EQ(outcomes, std::vector<bool>{false});
 }
 
 }  // namespace

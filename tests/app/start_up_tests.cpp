@@ -40,19 +40,19 @@ TEST_P(VersionComparison, ComparesPartByPartAsNumbers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Versions, VersionComparison,
-    ::testing::Values(VersionCase{"TenIsMoreThanTwo", "1.2", "1.10", true, true},
-                      VersionCase{"EqualOnlyWithOrEqual", "1.2", "1.2", false, true},
-                      VersionCase{"MorePartsAreNotEqual", "1.2", "1.2.1", false, false},
-                      VersionCase{"FewerPartsAreNotEqualEither", "1.2.1", "1.2", false, false},
-                      VersionCase{"HigherMajor", "2.0", "1.9", false, false},
-                      VersionCase{"LowerMinorDecidesFirst", "1.9.3", "1.10", true, true},
-                      VersionCase{"LettersAreDropped", "1.2b", "1.2", false, true},
-                      VersionCase{"LettersOnlyIsNoNumber", "beta", "1.0", false, false},
-                      VersionCase{"EmptyCurrent", "", "1.0", false, false},
-                      VersionCase{"EmptyTarget", "1.0", "", false, false},
-                      VersionCase{"EmptyPartsAreDropped", "1..2", "1.2", false, true},
-                      VersionCase{"BeyondInt32IsNoNumber", "2.99999999999", "2.5", false, false},
-                      VersionCase{"LaterPartDecidesAfterEqualOnes", "3.1.4", "3.1.5", true, true}),
+    ::testing::Values(VersionCase{{"TenIsMoreThanTwo"}, "1.2", "1.10", true, true},
+                      VersionCase{{"EqualOnlyWithOrEqual"}, "1.2", "1.2", false, true},
+                      VersionCase{{"MorePartsAreNotEqual"}, "1.2", "1.2.1", false, false},
+                      VersionCase{{"FewerPartsAreNotEqualEither"}, "1.2.1", "1.2", false, false},
+                      VersionCase{{"HigherMajor"}, "2.0", "1.9", false, false},
+                      VersionCase{{"LowerMinorDecidesFirst"}, "1.9.3", "1.10", true, true},
+                      VersionCase{{"LettersAreDropped"}, "1.2b", "1.2", false, true},
+                      VersionCase{{"LettersOnlyIsNoNumber"}, "beta", "1.0", false, false},
+                      VersionCase{{"EmptyCurrent"}, "", "1.0", false, false},
+                      VersionCase{{"EmptyTarget"}, "1.0", "", false, false},
+                      VersionCase{{"EmptyPartsAreDropped"}, "1..2", "1.2", false, true},
+                      VersionCase{{"BeyondInt32IsNoNumber"}, "2.99999999999", "2.5", false, false},
+                      VersionCase{{"LaterPartDecidesAfterEqualOnes"}, "3.1.4", "3.1.5", true, true}),
     testsupport::CaseName());
 
 TEST(VersionComparison, TheAppControllerComparesThePlatformsVersion) {

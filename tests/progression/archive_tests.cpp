@@ -158,7 +158,9 @@ TEST_P(MasterySets, FollowTheRule) {
   for (const auto& m : entry.Masteries()) after.push_back(Short(m->Identifier()));
   EXPECT_EQ(Join(after, " "), GetParam().after);
   EXPECT_EQ(changes, GetParam().allowed ? 1 : 0);
-  if (GetParam().allowed) EXPECT_NE(entry.MasteriesList(), before) << "a change must replace the list object";
+  if (GetParam().allowed) {
+    EXPECT_NE(entry.MasteriesList(), before) << "a change must replace the list object";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -138,7 +138,13 @@ TEST(Singletons, AreCreatedOnFirstUseAndComeBackAfterBeingDestroyed) {
 
 // --- a battle from the data -------------------------------------------------------------------
 
-TEST(StoryBattle, TheValorRewardAndTheStatisticsOfABattleReachTheSavedAccount) {
+struct BattleCase : testsupport::NamedCase {
+  bool alreadyCompleted;  // the mission was won before this battle
+};
+
+class StoryBattle : public ::testing::TestWithParam<BattleCase> {};
+
+TEST_P(StoryBattle, CreditsTheValorOfAFirstPlayOnlyAndCountsTheMatchInTheSavedAccount) {
   BattleSetup setup;
   setup.matchTemplate = "Prefabs/Matches/Story Mission 1";
   setup.record = false;
@@ -150,6 +156,7 @@ TEST(StoryBattle, TheValorRewardAndTheStatisticsOfABattleReachTheSavedAccount) {
   velmorra::ArchiveController& archives = *velmorra::ArchiveController::SharedController();
   velmorra::PlayerAccountController& accounts = *velmorra::PlayerAccountController::SharedController();
   StoryMissionsController& story = *StoryMissionsController::SharedController();
+  if (GetParam().alreadyCompleted) match->EndMatch(true);
   archives.SetValorPoints(10);
   int reward = 0;
   bool subscribed = false;
@@ -161,14 +168,19 @@ TEST(StoryBattle, TheValorRewardAndTheStatisticsOfABattleReachTheSavedAccount) {
   }
   ASSERT_TRUE(battle.Result().ended);
   ASSERT_TRUE(subscribed);
-  EXPECT_GT(reward, 0);
   const bool won = battle.Result().winnerTeam == battle.Match()->LocalPlayerTeamIndex();
   match->EndMatch(won);
-  EXPECT_EQ(archives.ValorPoints(), 10 + reward);
+  if (GetParam().alreadyCompleted) {
+    EXPECT_EQ(reward, 0) << "a replay of a completed mission paid";
+    EXPECT_EQ(archives.ValorPoints(), 10);
+  } else {
+    EXPECT_GT(reward, 0);
+    EXPECT_EQ(archives.ValorPoints(), 10 + reward);
+  }
   velmorra::PlayerAccount& account = accounts.Account();
   EXPECT_EQ(account.CompletedMatches().at(MatchCategory::Story), 1);
   EXPECT_EQ(account.WonMatches().at(MatchCategory::Story), won ? 1 : 0);
-  EXPECT_EQ(story.IsCurrentStoryMissionCompleted(), won);
+  EXPECT_EQ(story.IsCurrentStoryMissionCompleted(), won || GetParam().alreadyCompleted);
   const std::string expected = AccountText(account);
 
   for (int frame = 0; frame < 12; ++frame) world.Step();
@@ -177,6 +189,10 @@ TEST(StoryBattle, TheValorRewardAndTheStatisticsOfABattleReachTheSavedAccount) {
   ProgressionWorld reader(StoreHolding(saved));
   EXPECT_EQ(AccountText(reader.Account()), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Story, StoryBattle,
+                         ::testing::Values(BattleCase{{"FirstPlay"}, false}, BattleCase{{"ReplayOfAWonMission"}, true}),
+                         testsupport::CaseName());
 
 }  // namespace
 }  // namespace velmorratest

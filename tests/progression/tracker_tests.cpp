@@ -417,15 +417,54 @@ TEST_F(TrackerTest, TrackersAddedAfterTheCentreStartedAreNotRelayed) {
   log.Leave(centre);
 }
 
-TEST_F(TrackerTest, ADestroyedTrackerLeavesTheAccount) {
-  PlayerAccount& account = game.Account();
-  const int before = account.LevelChanged.HandlerCount();
-  AchievementCenter& centre = Centre(R"({"type": "RookieAchievementController", "googlePlayIdentifier": "rookie"})");
-  EXPECT_EQ(account.LevelChanged.HandlerCount(), before + 1);
-  game.world.Destroy(&centre.GetSceneObject());
+// Each kind of tracker listens to one event while it lives and leaves it when destroyed.
+struct ListeningCase : testsupport::NamedCase {
+  const char* centre;   // centre type
+  const char* tracker;  // tracker component
+  std::function<int(velmorratest::ProgressionWorld&)> handlers;
+};
+
+class TrackerListeningTest : public TrackerTest, public ::testing::WithParamInterface<ListeningCase> {};
+
+TEST_P(TrackerListeningTest, ListensToItsEventUntilDestroyed) {
+  const ListeningCase& c = GetParam();
+  const int before = c.handlers(game);
+  engine::SceneObject* root = Place(fmt::format(
+      R"({{"name": "Centre", "components": [{{"type": "{}"}}], "children": [{{"name": "Tracker", "components": [{}]}}]}})",
+      c.centre, c.tracker));
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(c.handlers(game), before + 1);
+  game.world.Destroy(root);
   game.world.Step();
-  EXPECT_EQ(account.LevelChanged.HandlerCount(), before);
+  EXPECT_EQ(c.handlers(game), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Trackers, TrackerListeningTest,
+    ::testing::Values(
+        ListeningCase{{"Rookie"}, "AchievementCenter", R"({"type": "RookieAchievementController", "googlePlayIdentifier": "x"})",
+                      [](velmorratest::ProgressionWorld& g) { return g.Account().LevelChanged.HandlerCount(); }},
+        ListeningCase{{"MatchesStatistics"},
+                      "AchievementCenter",
+                      R"({"type": "MatchesStatisticsAchievementController", "googlePlayIdentifier": "x", "category": "Story", "wantedQuantity": 2})",
+                      [](velmorratest::ProgressionWorld& g) { return g.Account().GamesStatisticsChanged.HandlerCount(); }},
+        ListeningCase{{"StoryMissions"},
+                      "AchievementCenter",
+                      R"({"type": "StoryMissionsAchievementController", "googlePlayIdentifier": "x", "storyMissionIdentifiers": ["story_mission_1"]})",
+                      [](velmorratest::ProgressionWorld& g) { return g.Account().StoryMissionsEntriesChanged.HandlerCount(); }},
+        ListeningCase{{"MasteryLevel"},
+                      "AchievementCenter",
+                      R"({"type": "MasteryLevelAchievementController", "googlePlayIdentifier": "x", "wantedMasteryLevel": 3})",
+                      [](velmorratest::ProgressionWorld& g) { return g.Archives().Archive().BlockEntriesChanged.HandlerCount(); }},
+        ListeningCase{{"InscribedSigils"},
+                      "AchievementCenter",
+                      R"({"type": "InscribedSigilsAchievementController", "googlePlayIdentifier": "x", "wantedQuantity": 3})",
+                      [](velmorratest::ProgressionWorld& g) { return g.Archives().Archive().SigilSessionChanged.HandlerCount(); }},
+        ListeningCase{{"WonMatches"},
+                      "LeaderboardCenter",
+                      R"({"type": "WonMatchesLeaderboardController", "googlePlayIdentifier": "x", "category": "Multiplayer"})",
+                      [](velmorratest::ProgressionWorld& g) { return g.Account().GamesStatisticsChanged.HandlerCount(); }}),
+    testsupport::CaseName());
 
 struct CentreCase : testsupport::NamedCase {
   std::function<engine::Component*()> shared;
