@@ -6,7 +6,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/services/DeviceServices.h"
+#include "engine/services/LocalGameService.h"
 #include "multiplayer/network/GameServiceNetwork.h"
+#include "progression/LeaderboardCenter.h"
+#include "progression/LeaderboardTrackers.h"
 
 namespace mptest {
 namespace {
@@ -97,6 +100,34 @@ TEST(GameServiceBackEndTest, ReloadsKeepOneParticipantPerPlayerAndAnOpenSeatHasN
   EXPECT_EQ(match.CurrentParticipant(), match.LocalParticipant()) << "the first turn is the creator's";
   EXPECT_EQ(match.CurrentPhase(), MatchPhase::Build);
   EXPECT_EQ(device.network->NewMatch(), &match);
+}
+
+// Signing in pushes the trackers to the service: every leaderboard's score and every completed
+// achievement, each once, logged before the sign-in is announced; signed out, nothing is sent.
+TEST(GameServiceBackEndTest, SigningInSendsTheLeaderboardScoresAndOnlyCompletedAchievements) {
+  ServiceDevice device;
+  engine::WorldScope scope(device.world);
+  auto* client = static_cast<engine::LocalGameServiceClient*>(engine::DeviceServices::Of(device.world).gameService.get());
+  // Before the sign-in the same pushes go nowhere.
+  if (auto* leaderboards = velmorra::LeaderboardCenter::DefaultCenter()) {
+    for (velmorra::LeaderboardController* board : leaderboards->Leaderboards()) device.network->SyncLeaderboardScore(board);
+  }
+  EXPECT_TRUE(client->ScoreSubmissions().empty());
+  engine::LogCapture log;
+  device.network->AuthenticateLocalPlayer();
+  device.Settle();
+  ASSERT_TRUE(device.network->IsLocalPlayerAuthenticated());
+  const std::vector<engine::ScoreSubmission> expected{{"CgkIw8SrqcUUEAIQBg", 0}};
+  EXPECT_EQ(client->ScoreSubmissions(), expected);
+  EXPECT_TRUE(client->AchievementUnlocks().empty()) << "a fresh account has completed nothing";
+  EXPECT_EQ(log.Count("GameNetwork.SyncLeaderboardScore() Multiplayer Wins: 0"), 1);
+  EXPECT_EQ(log.Count(".SyncAchievementCompletion()"), 0);
+  const std::string text = log.Text();
+  const auto sync = text.find(".SyncLeaderboardScore()");
+  const auto notified = text.find("GameNetwork.NotifyLocalPlayerAuthenticated()");
+  ASSERT_NE(sync, std::string::npos);
+  ASSERT_NE(notified, std::string::npos);
+  EXPECT_LT(notified, sync) << "the notice is logged first, then the trackers are pushed";
 }
 
 }  // namespace
