@@ -17,6 +17,14 @@ std::shared_ptr<AbilityEffectContext> AbilityActivationContext::GetEffectContext
   return nullptr;
 }
 
+bool AbilityActivationContext::HasEffectContext(const AbilityEffect* effect) const {
+  if (effect == nullptr) return false;
+  for (const auto& [key, context] : effectContexts_) {
+    if (key.Get() == effect) return context != nullptr;
+  }
+  return false;
+}
+
 void AbilityActivationContext::SetEffectContext(AbilityEffect* effect, std::shared_ptr<AbilityEffectContext> context) {
   if (effect == nullptr) return;
   for (auto& [key, existing] : effectContexts_) {
@@ -50,7 +58,7 @@ bool AbilityActivationContext::IsLegal() const {
   if (ability == nullptr || owner_.Get() == nullptr) return false;
   // A destroyed effect component can neither run nor complete: the activation is void.
   return std::ranges::all_of(ability->Effects(), [this](const engine::Ref<AbilityEffect>& e) {
-    return e.Get() != nullptr && (GetEffectContext(e.Get()) != nullptr || IsEffectCompleted(e.Get()));
+    return e.Get() != nullptr && (HasEffectContext(e.Get()) || IsEffectCompleted(e.Get()));
   });
 }
 

@@ -69,6 +69,8 @@ class AbilityActivationContext : public AbilityRunContext<AbilityActivationConte
   Event<AbilityActivationContext&, AbilityEffect&, AbilityEffectContext&> EffectActivated;
 
  private:
+  /// Whether `effect` has a running context here (GetEffectContext without taking a share).
+  bool HasEffectContext(const AbilityEffect* effect) const;
   friend class AbilityActivationCoordinator;
   // Where the coordinator that holds this activation keeps it: the holder (null when none),
   // the slot in its list, the order of registration and the owner it was filed under. Kept

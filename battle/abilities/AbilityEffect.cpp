@@ -97,14 +97,13 @@ void AbilityEffect::ContextStarted(AbilityEffectContext* context, AbilityActivat
 
 void AbilityEffect::ContextUpdated(AbilityEffectContext* context, AbilityActivationContext& activationContext) {
   if (context == nullptr) return;
-  // The elapsed delay is read and written through one lookup.
-  auto waited = context->Data().find(DelayElapsedKey());
-  if (waited == context->Data().end()) return;
-  const float* before = std::any_cast<float>(&waited->second);
-  if (before == nullptr) return;
-  const float elapsed = *before + GetWorld().Time().deltaTime;
-  waited->second = elapsed;
-  if (elapsed > context->GetFloat(TotalDelayKey()).value_or(0.0f)) Perform(*context, activationContext);
+  // Both entries are found by name once per context and then read in place.
+  float* waited = context->FloatSlot(DelayElapsedKey());
+  if (waited == nullptr) return;
+  const float elapsed = *waited + GetWorld().Time().deltaTime;
+  *waited = elapsed;
+  const float* total = context->FloatSlot(TotalDelayKey());
+  if (elapsed > (total != nullptr ? *total : 0.0f)) Perform(*context, activationContext);
 }
 
 void AbilityEffect::Perform(AbilityEffectContext&, AbilityActivationContext&) {}

@@ -39,10 +39,36 @@ void AbilityEffectContext::AddTargets(const std::vector<CombatActor*>& targets) 
 }
 
 std::optional<float> AbilityEffectContext::GetFloat(const std::string& key) const {
+  if (const float* kept = KeptFloatOf(key)) return *kept;
   auto it = data_.find(key);
   if (it == data_.end()) return std::nullopt;
   if (const float* value = std::any_cast<float>(&it->second)) return *value;
   return std::nullopt;
+}
+
+void AbilityEffectContext::SetFloat(const std::string& key, float value) {
+  // Written in place, so the places kept by FloatSlot stay true.
+  if (float* existing = FloatSlot(key)) {
+    *existing = value;
+    return;
+  }
+  data_[key] = value;
+}
+
+float* AbilityEffectContext::FindFloatSlot(const std::string& key) {
+  auto it = data_.find(key);
+  if (it == data_.end()) return nullptr;
+  float* value = std::any_cast<float>(&it->second);
+  if (value == nullptr) return nullptr;
+  KeptFloat& slot = kept_[nextKept_];
+  nextKept_ = (nextKept_ + 1) % kept_.size();
+  slot.key = key;
+  slot.value = value;
+  return value;
+}
+
+void AbilityEffectContext::ForgetKeptFloats() {
+  for (KeptFloat& kept : kept_) kept.value = nullptr;
 }
 
 }  // namespace velmorra

@@ -6,6 +6,8 @@
 #include "engine/core/Object.h"
 
 #include <any>
+#include <array>
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -37,20 +39,50 @@ class AbilityEffectContext : public Context {
   /// Adds every entry through AddTarget.
   void AddTargets(const std::vector<CombatActor*>& targets);
 
-  /// The effect's named values ("UnitAttackEffectDelay", "TotalDelay", ...).
-  std::map<std::string, std::any>& Data() { return data_; }
+  /// The effect's named values ("UnitAttackEffectDelay", "TotalDelay", ...). Editing them
+  /// here forgets the places FloatSlot keeps.
+  std::map<std::string, std::any>& Data() {
+    ForgetKeptFloats();
+    return data_;
+  }
   /// The effect's named values.
   const std::map<std::string, std::any>& Data() const { return data_; }
   /// The float stored under `key`, or nothing when absent or of another kind.
   std::optional<float> GetFloat(const std::string& key) const;
-  /// Stores a float under `key`.
-  void SetFloat(const std::string& key, float value) { data_[key] = value; }
+  /// Stores a float under `key`; an existing float is overwritten where it stands.
+  void SetFloat(const std::string& key, float value);
+  /// The float stored under `key`, to read and write in place, or null when absent or of
+  /// another kind. The entry is found by name once and its place kept (for the last two
+  /// keys asked) until the values are next edited through Data(), so an effect that reads
+  /// its entries on every frame does not search for them on every frame.
+  float* FloatSlot(const std::string& key) {
+    if (float* kept = KeptFloatOf(key)) return kept;
+    return FindFloatSlot(key);
+  }
   /// True when `key` holds a value.
   bool HasData(const std::string& key) const { return data_.contains(key); }
 
  private:
   std::vector<engine::Ref<CombatActor>> targets_;
+  /// A float entry's place, kept under its name.
+  struct KeptFloat {
+    std::string key;
+    float* value = nullptr;
+  };
+  /// The kept place of `key`, or null.
+  float* KeptFloatOf(const std::string& key) const {
+    for (const KeptFloat& kept : kept_) {
+      if (kept.value != nullptr && kept.key == key) return kept.value;
+    }
+    return nullptr;
+  }
+  /// FloatSlot by name: finds the entry and keeps its place.
+  float* FindFloatSlot(const std::string& key);
+  void ForgetKeptFloats();
+
   std::map<std::string, std::any> data_;
+  std::array<KeptFloat, 2> kept_;
+  std::size_t nextKept_ = 0;
 };
 
 }  // namespace velmorra

@@ -18,6 +18,11 @@ void CombatStatUtils::SetupAttribute(FloatLinearAttribute* attribute, Actor* act
 
 float CombatStatUtils::OwnerAndTargetValue(float baseValue, Actor* owner, const std::vector<engine::Ref<CombatStat>>& ownerStats,
                                            Actor* target, const std::vector<engine::Ref<CombatStat>>& targetStats) {
+  // Without a stat to apply the value is the base as it stands (the common case of the
+  // ticks over time, asked on every frame).
+  const bool ownerApplies = owner != nullptr && !ownerStats.empty();
+  const bool targetApplies = target != nullptr && !targetStats.empty();
+  if (!ownerApplies && !targetApplies) return baseValue;
   FloatLinearAttribute attribute(baseValue);
   SetupAttribute(&attribute, owner, &ownerStats);
   SetupAttribute(&attribute, target, &targetStats);

@@ -26,16 +26,13 @@ float DamageOverTimeModifier::GetDamagePerSecond(Actor* owner, Actor* target, co
   return seconds > 0 ? total / seconds : total;
 }
 
-CombatActor* DamageOverTimeModifierContext::GetOwnerCombatActor() const { return dynamic_cast<CombatActor*>(Owner()); }
-
-auto DamageOverTimeModifierContext::CategoryHandlers() -> const std::map<DamageOverTimeModifier::DamageCateogry, CategoryHandler>& {
-  if (!categoryHandlers) {
-    using Category = DamageOverTimeModifier::DamageCateogry;
-    categoryHandlers.emplace();
-    (*categoryHandlers)[Category::Damage] = &DamageOverTimeModifierContext::DamageOverTime;
-    (*categoryHandlers)[Category::Healing] = &DamageOverTimeModifierContext::HealingOverTime;
-  }
-  return *categoryHandlers;
+CombatActor* DamageOverTimeModifierContext::GetOwnerCombatActor() const {
+  Actor* owner = Owner();
+  if (owner == nullptr) return nullptr;
+  if (CombatActor* kept = ownerCombatActor.Get(); kept != nullptr && static_cast<Actor*>(kept) == owner) return kept;
+  CombatActor* combatActor = dynamic_cast<CombatActor*>(owner);
+  ownerCombatActor = combatActor;
+  return combatActor;
 }
 
 void DamageOverTimeModifierContext::UpdateModification(Actor* runner, float elapsedDeltaTime) {
@@ -47,32 +44,50 @@ void DamageOverTimeModifierContext::UpdateModification(Actor* runner, float elap
   if (!(elapsedDeltaTime >= 0) || !IsValid()) return;
   DamageOverTimeModifier* modifier = TypedModifier();
   if (modifier == nullptr) return;
-  const auto& handlers = CategoryHandlers();
-  auto handler = handlers.find(modifier->DamageCategory());
-  if (handler != handlers.end()) (this->*(handler->second))(elapsedDeltaTime);
+  switch (modifier->DamageCategory()) {
+    case DamageOverTimeModifier::DamageCateogry::Damage:
+      DamageOverTime(elapsedDeltaTime);
+      break;
+    case DamageOverTimeModifier::DamageCateogry::Healing:
+      HealingOverTime(elapsedDeltaTime);
+      break;
+  }
 }
 
-std::optional<FloatLinearAttribute> DamageOverTimeModifierContext::TickAmount(float elapsedDeltaTime) const {
+template <typename Use>
+void DamageOverTimeModifierContext::WithTickAmount(float elapsedDeltaTime, Use&& use) {
   DamageOverTimeModifier* modifier = TypedModifier();
-  if (modifier == nullptr) return std::nullopt;
+  if (modifier == nullptr) return;
+  // The kept storage serves one tick at a time, only while nobody listens to it, and only
+  // in a context kept alive to the end of the tick.
+  const std::shared_ptr<Context> self = weak_from_this().lock();
+  if (self == nullptr || ticking || tick.DidUpdate.HasHandlers()) {
+    FloatLinearAttribute amount(damageTemplate);
+    amount.SetBaseValue(modifier->GetDamagePerSecond(Owner(), Target(), duration) * elapsedDeltaTime);
+    use(amount);
+    return;
+  }
+  struct Holding {
+    bool& ticking;
+    explicit Holding(bool& flag) : ticking(flag) { ticking = true; }
+    ~Holding() { ticking = false; }
+  } holding(ticking);
+  tick = damageTemplate;
   // Recomputed every tick: the stats may have changed since the last one.
-  FloatLinearAttribute amount(damageTemplate);
-  amount.SetBaseValue(modifier->GetDamagePerSecond(Owner(), Target(), duration) * elapsedDeltaTime);
-  return amount;
+  tick.SetBaseValue(modifier->GetDamagePerSecond(Owner(), Target(), duration) * elapsedDeltaTime);
+  use(tick);
 }
 
 void DamageOverTimeModifierContext::DamageOverTime(float elapsedDeltaTime) {
   CombatActor* owner = GetOwnerCombatActor();
   if (owner == nullptr) return;
-  std::optional<FloatLinearAttribute> damage = TickAmount(elapsedDeltaTime);
-  if (damage) owner->DealDamage(Target(), *damage, this);
+  WithTickAmount(elapsedDeltaTime, [&](FloatLinearAttribute& damage) { owner->DealDamage(Target(), damage, this); });
 }
 
 void DamageOverTimeModifierContext::HealingOverTime(float elapsedDeltaTime) {
   CombatActor* owner = GetOwnerCombatActor();
   if (owner == nullptr) return;
-  std::optional<FloatLinearAttribute> healing = TickAmount(elapsedDeltaTime);
-  if (healing) owner->ApplyHealing(Target(), *healing);
+  WithTickAmount(elapsedDeltaTime, [&](FloatLinearAttribute& healing) { owner->ApplyHealing(Target(), healing); });
 }
 
 void DamageOverTimeModifierContext::SetEffectivenessFactor(std::string_view name, float factor) {

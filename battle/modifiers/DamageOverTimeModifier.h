@@ -7,8 +7,6 @@
 #include "battle/modifiers/TypedModifierContext.h"
 
 #include <cstdint>
-#include <map>
-#include <optional>
 #include <vector>
 
 namespace velmorra {
@@ -63,12 +61,18 @@ class DamageOverTimeModifierContext : public TypedModifierContext<DamageOverTime
   void HealingOverTime(float elapsedDeltaTime);
 
  private:
-  using CategoryHandler = void (DamageOverTimeModifierContext::*)(float);
-  std::optional<FloatLinearAttribute> TickAmount(float elapsedDeltaTime) const;
-  const std::map<DamageOverTimeModifier::DamageCateogry, CategoryHandler>& CategoryHandlers();
+  /// The tick's amount, made afresh from the template in storage reused from tick to tick
+  /// (a fresh attribute while that storage is still in use by an outer tick), or null
+  /// without a modifier. `use` runs with it.
+  template <typename Use>
+  void WithTickAmount(float elapsedDeltaTime, Use&& use);
 
   FloatLinearAttribute damageTemplate;
-  std::optional<std::map<DamageOverTimeModifier::DamageCateogry, CategoryHandler>> categoryHandlers;
+  // The last tick's amount; `ticking` while a tick holds it.
+  FloatLinearAttribute tick;
+  bool ticking = false;
+  // The owner as a combat actor, cast once.
+  mutable engine::Ref<CombatActor> ownerCombatActor;
 };
 
 }  // namespace velmorra

@@ -68,9 +68,12 @@ void TimedModifierContext::UpdateModification(Actor* runner, float elapsedDeltaT
   // 0 or less) passes on its whole advance.
   const float reached = length > 0 ? std::clamp(elapsed, 0.0f, length) : elapsed;
   if (velmorra::TimedModifier* modifier = TimedModifier()) modifier->ContextUpdated(*this, reached - previous);
-  // The runner may let go of the context here, so it is kept alive to the end of the call.
-  const std::shared_ptr<Context> self = weak_from_this().lock();
-  if (IsExpired() && runner != nullptr) runner->RemoveModifierContext(this);
+  // The runner may let go of the context here, so it is kept alive to the end of the call
+  // (a share taken only when it is let go, not on every frame).
+  if (IsExpired() && runner != nullptr) {
+    const std::shared_ptr<Context> self = weak_from_this().lock();
+    runner->RemoveModifierContext(this);
+  }
 }
 
 void TimedModifierContext::SetEffectivenessFactor(std::string_view name, float factor) {

@@ -11,8 +11,21 @@ namespace velmorra {
 template <typename ModifierT, typename Base = ModifierContext>
 class TypedModifierContext : public Base {
  public:
-  /// The modifier as a `ModifierT`, or null.
-  ModifierT* TypedModifier() const { return dynamic_cast<ModifierT*>(this->Modifier()); }
+  /// The modifier as a `ModifierT`, or null. The cast is made once per modifier and kept
+  /// (asked on every frame by the contexts that tick).
+  ModifierT* TypedModifier() const {
+    velmorra::Modifier* current = this->Modifier();
+    if (current == nullptr) return nullptr;
+    if (ModifierT* kept = typedModifier_.Get(); kept != nullptr && static_cast<velmorra::Modifier*>(kept) == current) {
+      return kept;
+    }
+    ModifierT* typed = dynamic_cast<ModifierT*>(current);
+    typedModifier_ = typed;
+    return typed;
+  }
+
+ private:
+  mutable engine::Ref<ModifierT> typedModifier_;
 };
 
 }  // namespace velmorra

@@ -22,6 +22,10 @@
 #include "battle/modifiers/ModifierContext.h"
 #include "foundation/LinearAttribute.h"
 
+#include <functional>
+#include <optional>
+#include <string>
+
 namespace velmorratest {
 namespace {
 
@@ -101,6 +105,42 @@ TEST_F(EffectTest, PerformsOnTheFirstFrameWhoseElapsedTimeExceedsTheDelay) {
     ASSERT_TRUE(owner->ActivateAbility(ability));
     int frames = StepUntil([&] { return effect->performs > 0; }, 10);
     EXPECT_EQ(frames, c.performFrame);
+  }
+}
+
+TEST(EffectContextData, NamedFloatsReadTheSameInTheirKeptPlacesAsByName) {
+  // An effect finds its entries by name once and then reads them in place; every way of
+  // editing the values leaves the kept places and the named lookups in agreement.
+  using velmorra::AbilityEffectContext;
+  const std::string delay = "Delay";
+  struct Case {
+    const char* name;
+    std::function<void(AbilityEffectContext&)> edit;
+    std::optional<float> expected;
+  };
+  const Case cases[] = {
+      {"overwritten by SetFloat", [&](AbilityEffectContext& c) { c.SetFloat(delay, 2); }, 2.0f},
+      {"written in place", [&](AbilityEffectContext& c) { *c.FloatSlot(delay) = 3; }, 3.0f},
+      {"erased", [&](AbilityEffectContext& c) { c.Data().erase(delay); }, std::nullopt},
+      {"replaced by another kind", [&](AbilityEffectContext& c) { c.Data()[delay] = true; }, std::nullopt},
+      {"replaced by a float through the map", [&](AbilityEffectContext& c) { c.Data()[delay] = 4.0f; }, 4.0f},
+      {"pushed out by other keys", [&](AbilityEffectContext& c) {
+         for (const char* key : {"A", "B", "C"}) {
+           c.SetFloat(key, 9);
+           c.FloatSlot(key);
+         }
+       }, 1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AbilityEffectContext context;
+    EXPECT_EQ(context.FloatSlot(delay), nullptr);
+    context.SetFloat(delay, 1);
+    ASSERT_NE(context.FloatSlot(delay), nullptr);
+    c.edit(context);
+    EXPECT_EQ(context.GetFloat(delay), c.expected);
+    float* slot = context.FloatSlot(delay);
+    EXPECT_EQ(slot != nullptr ? std::optional<float>(*slot) : std::nullopt, c.expected);
   }
 }
 

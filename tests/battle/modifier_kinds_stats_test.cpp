@@ -465,6 +465,37 @@ TEST_F(ModifierKindsTest, DamageOverTimeTicksGoThroughTheOrdinaryDamagePath) {
   EXPECT_TRUE(continuous);
 }
 
+TEST_F(ModifierKindsTest, EveryDamageOverTimeTickStartsAfreshFromItsTemplate) {
+  // What the target's handlers did to one tick never carries into the next, nor into the
+  // outer tick when a handler makes the same context tick again from inside.
+  auto* poison = MakeModifier<DamageOverTimeModifier>("Poison");
+  poison->SetTotalAmount(10);
+  auto context = Apply(poison, foe, hero);
+  std::vector<float> arriving;
+  std::vector<float> landing;
+  bool nest = false;
+  foe->WillTakeDamage.AddFunction(this, [&](CombatActor&, FloatLinearAttribute& damage) {
+    arriving.push_back(damage.CompositeValue());
+    if (!nest) {
+      damage.SetOffset("Bite", 1);
+      return;
+    }
+    nest = false;
+    damage.SetOffset("Sting", 2);
+    context->UpdateModification(foe, 0.5f);
+  });
+  foe->DidTakeDamage.AddFunction(this, [&](CombatActor&, FloatLinearAttribute& damage, Context*) {
+    landing.push_back(damage.CompositeValue());
+  });
+  context->UpdateModification(foe, 1);
+  context->UpdateModification(foe, 1);
+  nest = true;
+  context->UpdateModification(foe, 1);
+  EXPECT_EQ(arriving, (std::vector<float>{10, 10, 10, 5}));
+  EXPECT_EQ(landing, (std::vector<float>{11, 11, 6, 12})) << "the inner tick lands first, the outer keeps its own offset";
+  EXPECT_FLOAT_EQ(foe->CurrentToughness(), 100 - 11 - 11 - 6 - 12);
+}
+
 TEST_F(ModifierKindsTest, HealingOverTimeHealsTheTargetFromTheOwner) {
   Hit(hero, foe, 50);
   auto* regeneration = MakeModifier<DamageOverTimeModifier>("Regeneration");
