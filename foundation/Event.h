@@ -38,24 +38,23 @@ class Event {
     handler.Key(method);
     handler.token = TokenOf(target);
     handler.call = [target, method](Args... args) { (static_cast<B*>(target)->*method)(std::forward<Args>(args)...); };
-    Detach();
-    handlers_->push_back(std::move(handler));
+    Writable().push_back(std::move(handler));
   }
 
   /// Removes the most recently added registration of (target, method).
   template <typename T, typename B>
     requires std::is_base_of_v<B, T>
   void Remove(T* target, void (B::*method)(Args...)) {
-    if (target == nullptr || method == nullptr) return;
+    if (target == nullptr || method == nullptr || !handlers_) return;
     Handler probe;
     probe.target = static_cast<const void*>(static_cast<B*>(target));
     probe.Key(method);
     for (auto it = handlers_->rbegin(); it != handlers_->rend(); ++it) {
       if (it->Matches(probe)) {
-        // Detaching may swap in a copy of the list, so find the entry again by position.
+        // Writing may swap in a copy of the list, so find the entry again by position.
         const auto position = std::distance(handlers_->begin(), std::next(it).base());
-        Detach();
-        handlers_->erase(handlers_->begin() + position);
+        std::vector<Handler>& list = Writable();
+        list.erase(list.begin() + position);
         return;
       }
     }
@@ -68,22 +67,21 @@ class Event {
     Handler handler;
     handler.target = owner;
     handler.call = std::move(function);
-    Detach();
-    handlers_->push_back(std::move(handler));
+    Writable().push_back(std::move(handler));
   }
   /// Removes every handler whose target is `owner`.
   void RemoveAll(const void* owner) {
-    Detach();
-    std::erase_if(*handlers_, [owner](const Handler& h) { return h.target == owner; });
+    if (!handlers_) return;
+    std::erase_if(Writable(), [owner](const Handler& h) { return h.target == owner; });
   }
 
   /// True when at least one handler is registered.
-  bool HasHandlers() const { return !handlers_->empty(); }
-  int HandlerCount() const { return static_cast<int>(handlers_->size()); }
+  bool HasHandlers() const { return handlers_ && !handlers_->empty(); }
+  int HandlerCount() const { return handlers_ ? static_cast<int>(handlers_->size()) : 0; }
 
   /// Runs every handler registered when the raise began.
   void Raise(Args... args) const {
-    if (handlers_->empty()) return;
+    if (!handlers_ || handlers_->empty()) return;
     // Share the current list with this raise; a change made by a handler copies it first.
     std::shared_ptr<const std::vector<Handler>> snapshot = handlers_;
     for (const Handler& handler : *snapshot) {
@@ -122,11 +120,17 @@ class Event {
   }
 
   // Copy-on-write: a raise in progress keeps its snapshot while handlers change the list.
-  void Detach() {
-    if (handlers_.use_count() > 1) handlers_ = std::make_shared<std::vector<Handler>>(*handlers_);
+  // The list is made on the first registration, so an event nobody listens to costs nothing.
+  std::vector<Handler>& Writable() {
+    if (!handlers_) {
+      handlers_ = std::make_shared<std::vector<Handler>>();
+    } else if (handlers_.use_count() > 1) {
+      handlers_ = std::make_shared<std::vector<Handler>>(*handlers_);
+    }
+    return *handlers_;
   }
 
-  std::shared_ptr<std::vector<Handler>> handlers_ = std::make_shared<std::vector<Handler>>();
+  std::shared_ptr<std::vector<Handler>> handlers_;
 
 };
 

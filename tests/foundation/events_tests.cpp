@@ -122,6 +122,20 @@ TEST_F(EventTest, CopyingAnEventNeverCopiesItsListeners) {
   EXPECT_EQ(log.text, "");
 }
 
+// An event nobody ever listened to (its list is made on the first registration) takes every
+// call: removals, raises and counts; its first listener then runs as usual.
+TEST_F(EventTest, AnEventNeverListenedToTakesEveryCall) {
+  changed.Remove(&a, &Listener::Handle);
+  changed.RemoveAll(&a);
+  changed.Raise(1);
+  EXPECT_FALSE(changed.HasHandlers());
+  EXPECT_EQ(changed.HandlerCount(), 0);
+  changed.AddFunction(&log, [&](int value) { log.Add("f" + std::to_string(value)); });
+  changed.Raise(2);
+  EXPECT_EQ(log.text, "f2");
+  EXPECT_EQ(changed.HandlerCount(), 1);
+}
+
 // --- raising helpers --------------------------------------------------------------------
 
 struct NotifyCase : testsupport::NamedCase {
