@@ -87,7 +87,9 @@ int main(int argc, char** argv) {
     window = false;
   }
   if (window) {
-    if (auto opened = engine::SdlWindow::Open(world)) {
+    engine::WindowOptions windowOptions;
+    windowOptions.title = "Velmorra";
+    if (auto opened = engine::SdlWindow::Open(world, windowOptions)) {
       engine::Log::Info("velmorra: running '{}' in a window", world.ActiveSceneName());
       for (int frame = 0; (frames == 0 || frame < frames) && opened->Frame(); ++frame) {
       }

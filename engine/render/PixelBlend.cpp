@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #if defined(__x86_64__) || defined(__i386__)
-#define VELMORRA_BLEND_AVX2 1
+#define ENGINE_BLEND_AVX2 1
 #include <immintrin.h>
 #endif
 
@@ -67,24 +67,24 @@ void CoverageRowsPortable(Rgba8* pixels, std::size_t stride, const std::uint8_t*
 // packed back. Runs shorter than eight pixels, and the end of a run, load and store through a
 // lane mask, so no byte outside the run is read or written.
 
-#if VELMORRA_BLEND_AVX2
+#if ENGINE_BLEND_AVX2
 
-#define VELMORRA_AVX2 __attribute__((target("avx2")))
+#define ENGINE_AVX2 __attribute__((target("avx2")))
 
 // The mask of the first `n` (0..8) of eight 32-bit lanes.
-VELMORRA_AVX2 inline __m256i FirstLanes(std::size_t n) {
+ENGINE_AVX2 inline __m256i FirstLanes(std::size_t n) {
   return _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(n)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
 
 // Four 16-bit values repeated over a register: one value per channel of each pixel.
-VELMORRA_AVX2 inline __m256i Repeat4(unsigned r, unsigned g, unsigned b, unsigned a) {
+ENGINE_AVX2 inline __m256i Repeat4(unsigned r, unsigned g, unsigned b, unsigned a) {
   return _mm256_set1_epi64x(static_cast<long long>(static_cast<std::uint64_t>(r) | static_cast<std::uint64_t>(g) << 16 |
                                                    static_cast<std::uint64_t>(b) << 32 | static_cast<std::uint64_t>(a) << 48));
 }
 
 // Eight pixels mixed with a keep factor and an addend per 16-bit channel. `lo` channels are
 // those of pixels 0, 1, 4, 5 and `hi` those of 2, 3, 6, 7 (how unpacking splits a register).
-VELMORRA_AVX2 inline __m256i Mix8(__m256i d, __m256i keepLo, __m256i addLo, __m256i keepHi, __m256i addHi) {
+ENGINE_AVX2 inline __m256i Mix8(__m256i d, __m256i keepLo, __m256i addLo, __m256i keepHi, __m256i addHi) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i k257 = _mm256_set1_epi16(257);
   __m256i lo = _mm256_unpacklo_epi8(d, zero);
@@ -94,7 +94,7 @@ VELMORRA_AVX2 inline __m256i Mix8(__m256i d, __m256i keepLo, __m256i addLo, __m2
   return _mm256_packus_epi16(lo, hi);
 }
 
-VELMORRA_AVX2 void SpanAvx2(Rgba8* pixels, std::size_t stride, std::size_t count, std::size_t rows, Rgba8 color) {
+ENGINE_AVX2 void SpanAvx2(Rgba8* pixels, std::size_t stride, std::size_t count, std::size_t rows, Rgba8 color) {
   if (color.a == 0 || count == 0) return;
   const __m256i tail = FirstLanes(count % 8);
   if (color.a == 255) {
@@ -163,7 +163,7 @@ struct CoverageMix {
   __m256i alpha, colour, c127, c128, c255, c8081, spreadLo, spreadHi;
 };
 
-VELMORRA_AVX2 inline CoverageMix CoverageMixOf(Rgba8 color) {
+ENGINE_AVX2 inline CoverageMix CoverageMixOf(Rgba8 color) {
   const unsigned a = color.a;
   CoverageMix m;
   m.keep = _mm256_set1_epi16(static_cast<short>(255 - a));
@@ -184,7 +184,7 @@ VELMORRA_AVX2 inline CoverageMix CoverageMixOf(Rgba8 color) {
 }
 
 // Eight pixels mixed by eight coverage bytes (`bytes`, not all zero).
-VELMORRA_AVX2 inline __m256i MixCoverage8(__m256i d, std::uint64_t bytes, const CoverageMix& m) {
+ENGINE_AVX2 inline __m256i MixCoverage8(__m256i d, std::uint64_t bytes, const CoverageMix& m) {
   const __m128i k8 = _mm_cvtsi64_si128(static_cast<long long>(bytes));
   const __m128i none = _mm_cmpeq_epi8(k8, _mm_setzero_si128()), full = _mm_cmpeq_epi8(k8, _mm_set1_epi8(-1));
   if (_mm_movemask_epi8(_mm_or_si128(none, full)) == 0xFFFF) {
@@ -203,7 +203,7 @@ VELMORRA_AVX2 inline __m256i MixCoverage8(__m256i d, std::uint64_t bytes, const 
   return Mix8(d, keepLo, addLo, keepHi, addHi);
 }
 
-VELMORRA_AVX2 void CoverageAvx2(Rgba8* pixels, std::size_t stride, const std::uint8_t* coverage, std::size_t coverageStride,
+ENGINE_AVX2 void CoverageAvx2(Rgba8* pixels, std::size_t stride, const std::uint8_t* coverage, std::size_t coverageStride,
                                 std::size_t count, std::size_t rows, std::size_t room, Rgba8 color) {
   if (color.a == 0 || count == 0) return;
   const CoverageMix m = CoverageMixOf(color);
@@ -242,9 +242,9 @@ VELMORRA_AVX2 void CoverageAvx2(Rgba8* pixels, std::size_t stride, const std::ui
   }
 }
 
-#undef VELMORRA_AVX2
+#undef ENGINE_AVX2
 
-#endif  // VELMORRA_BLEND_AVX2
+#endif  // ENGINE_BLEND_AVX2
 
 }  // namespace
 
@@ -252,7 +252,7 @@ bool Available(Path path) {
   switch (path) {
     case Path::Portable: return true;
     case Path::Avx2:
-#if VELMORRA_BLEND_AVX2
+#if ENGINE_BLEND_AVX2
       __builtin_cpu_init();
       return __builtin_cpu_supports("avx2");
 #else
@@ -263,7 +263,7 @@ bool Available(Path path) {
 }
 
 void Span(Rgba8* pixels, std::size_t stride, std::size_t count, std::size_t rows, Rgba8 color, Path path) {
-#if VELMORRA_BLEND_AVX2
+#if ENGINE_BLEND_AVX2
   if (path == Path::Avx2 && Best() == Path::Avx2) return SpanAvx2(pixels, stride, count, rows, color);
 #endif
   (void)path;
@@ -272,7 +272,7 @@ void Span(Rgba8* pixels, std::size_t stride, std::size_t count, std::size_t rows
 
 void Coverage(Rgba8* pixels, std::size_t stride, const std::uint8_t* coverage, std::size_t coverageStride, std::size_t count,
               std::size_t rows, std::size_t room, Rgba8 color, Path path) {
-#if VELMORRA_BLEND_AVX2
+#if ENGINE_BLEND_AVX2
   if (path == Path::Avx2 && Best() == Path::Avx2) {
     return CoverageAvx2(pixels, stride, coverage, coverageStride, count, rows, std::max(room, count), color);
   }

@@ -32,7 +32,8 @@ class World;
 class TtfFonts;
 
 struct WindowOptions {
-  std::string title = "Velmorra";
+  /// The window's caption; the game names itself.
+  std::string title;
   int width = 1280;
   int height = 720;
   bool vsync = true;
