@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -132,6 +133,31 @@ TEST(IncludeOrder, EveryFolderIncludesOnlyItselfAndEarlierOnes) {
   std::string report;
   for (const auto& v : violations) report += "\n  " + v;
   EXPECT_TRUE(violations.empty()) << violations.size() << " includes against the folder order:" << report;
+}
+
+// The engine knows no game: no engine source names it, in code or comments.
+TEST(EngineKnowsNoGame, NoEngineSourceNamesTheGame) {
+  const fs::path root = fs::path(__FILE__).parent_path().parent_path().parent_path();
+  std::vector<std::string> hits;
+  int files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(root / "engine")) {
+    const auto extension = entry.path().extension();
+    if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp")) continue;
+    ++files;
+    std::ifstream in(entry.path());
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+      std::string lower = line;
+      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (lower.find("velmorra") != std::string::npos) {
+        hits.push_back(fs::relative(entry.path(), root).generic_string() + ":" + std::to_string(number));
+      }
+    }
+  }
+  EXPECT_GT(files, 100);
+  std::string report;
+  for (const auto& h : hits) report += "\n  " + h;
+  EXPECT_TRUE(hits.empty()) << "engine sources that name the game:" << report;
 }
 
 }  // namespace
