@@ -12,6 +12,7 @@
 #include "battle/model/Unit.h"
 #include "foundation/NotificationCenter.h"
 #include "tests/support/BattleFromData.h"
+#include "tests/support/TestZone.h"
 
 #include "engine/core/World.h"
 
@@ -67,47 +68,10 @@ BENCHMARK(StandardBattle)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // in the same frames: "worst_ms" is the longest single frame over 5 simulated seconds (under
 // 16 ms at 1,000 soldiers), on the wall clock and ("worst_cpu_ms") in processor time.
 
-/// A zone that takes actors in the way a block does and points every strike at one target.
-class FieldZone : public engine::Component, public velmorra::ICombatZone {
- public:
-  engine::Ref<velmorra::AbilityActivationCoordinator> coordinator;
-  engine::Ref<velmorra::CombatActor> target;
-  std::vector<engine::Ref<velmorra::Actor>> actors;
-
-  engine::SceneObject* SceneObject() const override { return &GetSceneObject(); }
-  engine::Transform* GraveyardContainerTransform() const override { return nullptr; }
-  velmorra::Turret* ContainerTurret() const override { return nullptr; }
-  velmorra::Team* Team() const override { return nullptr; }
-  velmorra::GameplayControllerBase* GameplayController() const override { return nullptr; }
-  void AddActor(velmorra::Actor* actor) override {
-    if (actor == nullptr) return;
-    actors.emplace_back(actor);
-    actor->SetZone(this);
-    actor->SetAbilityActivationCoordinator(coordinator.Get());
-    actor->BeginGameplay();
-  }
-  void RemoveActor(velmorra::Actor* actor) override {
-    auto it = std::ranges::find(actors, engine::Ref<velmorra::Actor>(actor));
-    if (it == actors.end()) return;
-    actor->EndGameplay();
-    actors.erase(it);
-  }
-  velmorra::CombatActor* GetAutoTarget(velmorra::CombatActor*) override { return target.Get(); }
-  velmorra::OptionalCombatActorList GetAlliedTargets() override { return std::nullopt; }
-  velmorra::OptionalCombatActorList GetOpposingTargets() override {
-    return velmorra::CombatActorList{target.Get()};
-  }
-  velmorra::OptionalCombatActorList GetNeutralTargets() override { return std::nullopt; }
-  velmorra::CombatActorList GetCombatActors() override { return {}; }
-  velmorra::SharedActorList GetNeutralActors() override { return nullptr; }
-  int FloorIndex() const override { return 0; }
-  velmorra::CombatActor* SelfCombatActor() override { return nullptr; }
-};
-
 /// The barracks: its creation ability spawns into the field zone.
 class FieldBarracks : public velmorra::CombatActor {
  public:
-  engine::Ref<FieldZone> unitZone;
+  engine::Ref<velmorratest::TestZone> unitZone;
   velmorra::ICombatZone* UnitZone() override { return unitZone.Get(); }
 };
 
@@ -118,11 +82,12 @@ class Field {
     using namespace velmorra;
     world_.CreateObject("Notification Center")->AddComponent<NotificationCenter>();
     auto* coordinator = world_.CreateObject("Coordinator")->AddComponent<AbilityActivationCoordinator>();
-    FieldZone* zone = world_.CreateObject("Field")->AddComponent<FieldZone>();
+    auto* zone = world_.CreateObject("Field")->AddComponent<velmorratest::TestZone>();
     zone->coordinator = coordinator;
     auto* target = world_.CreateObject("Wall")->AddComponent<CombatActor>();
     target->SetToughness(1e30f);
-    zone->target = target;
+    zone->autoTarget = target;
+    zone->opposing = CombatActorList{target};
     zone->AddActor(target);
 
     const auto* soldier = world_.GetResources().LoadTemplateComponent<Unit>("Prefabs/Units/Soldier");
