@@ -5,6 +5,18 @@ target_compile_options(velmorra_settings INTERFACE -Wall -Wextra)
 target_compile_definitions(velmorra_settings INTERFACE
   VELMORRA_VERSION="${PROJECT_VERSION}"
   VELMORRA_SOURCE_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
+# Debug sections are written compressed: a build of every test under the sanitizers links
+# each library whole into a dozen programs, which uncompressed takes several gigabytes.
+include(CheckCXXSourceCompiles)
+set(CMAKE_REQUIRED_FLAGS "-gz")
+set(CMAKE_REQUIRED_LINK_OPTIONS "-gz")
+check_cxx_source_compiles("int main() { return 0; }" VELMORRA_HAS_COMPRESSED_DEBUG)
+unset(CMAKE_REQUIRED_FLAGS)
+unset(CMAKE_REQUIRED_LINK_OPTIONS)
+if(VELMORRA_HAS_COMPRESSED_DEBUG)
+  target_compile_options(velmorra_settings INTERFACE -gz)
+  target_link_options(velmorra_settings INTERFACE -gz)
+endif()
 if(VELMORRA_SANITIZE)
   target_compile_options(velmorra_settings INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
