@@ -95,7 +95,7 @@ class Event {
     const void* target = nullptr;
     std::type_index methodType = typeid(void);
     unsigned char method[2 * sizeof(void*)] = {};
-    std::shared_ptr<engine::LifeToken> token;
+    engine::LifeTokenRef token;
     std::function<void(Args...)> call;
 
     template <typename M>
@@ -111,7 +111,7 @@ class Event {
   };
 
   template <typename T>
-  static std::shared_ptr<engine::LifeToken> TokenOf(T* target) {
+  static engine::LifeTokenRef TokenOf(T* target) {
     if constexpr (std::is_base_of_v<engine::Object, T>) {
       return static_cast<const engine::Object*>(target)->Token();
     } else {

@@ -6,6 +6,7 @@
 #include "foundation/EventUtilities.h"
 
 #include <algorithm>
+#include <array>
 
 namespace velmorra {
 
@@ -78,20 +79,29 @@ void AbilityActivationContext::Update() {
   if (!IsLegal()) return;
   std::shared_ptr<AbilityActivationContext> keepAlive = weak_from_this().lock();
   // Effects complete, and loops and steps start new ones, from inside these updates: the pass
-  // runs over a copy of the keys, whose storage is reused from frame to frame (a nested pass
-  // gets a fresh one).
+  // runs over a copy of the keys. A few keys (the usual case) are copied on the stack; more
+  // go to storage reused from frame to frame (a nested pass gets a fresh one).
+  constexpr std::size_t kKeysOnStack = 4;
+  if (effectContexts_.size() <= kKeysOnStack) {
+    std::array<engine::Ref<AbilityEffect>, kKeysOnStack> keys;
+    const std::size_t count = effectContexts_.size();
+    for (std::size_t i = 0; i < count; ++i) keys[i] = effectContexts_[i].first;
+    for (std::size_t i = 0; i < count; ++i) UpdateEffect(keys[i].Get());
+    return;
+  }
   std::vector<engine::Ref<AbilityEffect>> keys;
   keys.swap(updateKeys_);
   keys.clear();
   for (const auto& [key, context] : effectContexts_) keys.push_back(key);
-  for (const engine::Ref<AbilityEffect>& key : keys) {
-    AbilityEffect* effect = key.Get();
-    std::shared_ptr<AbilityEffectContext> context = GetEffectContext(effect);
-    if (context == nullptr) continue;
-    effect->ContextUpdated(context.get(), *this);
-  }
+  for (const engine::Ref<AbilityEffect>& key : keys) UpdateEffect(key.Get());
   keys.clear();
   updateKeys_.swap(keys);
+}
+
+void AbilityActivationContext::UpdateEffect(AbilityEffect* effect) {
+  std::shared_ptr<AbilityEffectContext> context = GetEffectContext(effect);
+  if (context == nullptr) return;
+  effect->ContextUpdated(context.get(), *this);
 }
 
 void AbilityActivationContext::SetEffectCompleted(AbilityEffect* effect) {

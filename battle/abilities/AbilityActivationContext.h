@@ -82,6 +82,8 @@ class AbilityActivationContext : public AbilityRunContext<AbilityActivationConte
     std::uint64_t ownerId = 0;
   };
 
+  /// One effect's turn in Update, when it still runs here.
+  void UpdateEffect(AbilityEffect* effect);
   bool IsTopLevel(const AbilityEffect* effect) const;
   bool AllTopLevelEffectsCompleted() const;
 

@@ -47,28 +47,35 @@ std::optional<float> AbilityEffectContext::GetFloat(const std::string& key) cons
 }
 
 void AbilityEffectContext::SetFloat(const std::string& key, float value) {
-  // Written in place, so the places kept by FloatSlot stay true.
-  if (float* existing = FloatSlot(key)) {
-    *existing = value;
+  if (float* kept = KeptFloatOf(key)) {
+    *kept = value;
     return;
   }
   data_[key] = value;
 }
 
-float* AbilityEffectContext::FindFloatSlot(const std::string& key) {
+float* AbilityEffectContext::KeepFloat(const std::string& key) {
   auto it = data_.find(key);
   if (it == data_.end()) return nullptr;
-  float* value = std::any_cast<float>(&it->second);
+  const float* value = std::any_cast<float>(&it->second);
   if (value == nullptr) return nullptr;
+  const float kept = *value;
+  data_.erase(it);
   KeptFloat& slot = kept_[nextKept_];
   nextKept_ = (nextKept_ + 1) % kept_.size();
+  if (slot.held) data_[slot.key] = slot.value;
   slot.key = key;
-  slot.value = value;
-  return value;
+  slot.value = kept;
+  slot.held = true;
+  return &slot.value;
 }
 
-void AbilityEffectContext::ForgetKeptFloats() {
-  for (KeptFloat& kept : kept_) kept.value = nullptr;
+void AbilityEffectContext::ReturnKeptFloats() const {
+  for (KeptFloat& kept : kept_) {
+    if (!kept.held) continue;
+    data_[kept.key] = kept.value;
+    kept.held = false;
+  }
 }
 
 }  // namespace velmorra

@@ -39,50 +39,59 @@ class AbilityEffectContext : public Context {
   /// Adds every entry through AddTarget.
   void AddTargets(const std::vector<CombatActor*>& targets);
 
-  /// The effect's named values ("UnitAttackEffectDelay", "TotalDelay", ...). Editing them
-  /// here forgets the places FloatSlot keeps.
+  /// The effect's named values ("UnitAttackEffectDelay", "TotalDelay", ...), the kept floats
+  /// (below) included. Editing them here forgets which floats are kept.
   std::map<std::string, std::any>& Data() {
-    ForgetKeptFloats();
+    ReturnKeptFloats();
     return data_;
   }
-  /// The effect's named values.
-  const std::map<std::string, std::any>& Data() const { return data_; }
+  /// The effect's named values, the kept floats included.
+  const std::map<std::string, std::any>& Data() const {
+    ReturnKeptFloats();
+    return data_;
+  }
   /// The float stored under `key`, or nothing when absent or of another kind.
   std::optional<float> GetFloat(const std::string& key) const;
   /// Stores a float under `key`; an existing float is overwritten where it stands.
   void SetFloat(const std::string& key, float value);
   /// The float stored under `key`, to read and write in place, or null when absent or of
-  /// another kind. The entry is found by name once and its place kept (for the last two
-  /// keys asked) until the values are next edited through Data(), so an effect that reads
-  /// its entries on every frame does not search for them on every frame.
+  /// another kind. The last two floats asked for are kept in the context itself (the value
+  /// leaves the map until Data() is next called, and comes back to it then), so an effect that
+  /// reads its entries on every frame neither searches for them nor reads memory away from
+  /// its context. A place stays true until the next FloatSlot of another key or Data().
   float* FloatSlot(const std::string& key) {
     if (float* kept = KeptFloatOf(key)) return kept;
-    return FindFloatSlot(key);
+    return KeepFloat(key);
   }
   /// True when `key` holds a value.
-  bool HasData(const std::string& key) const { return data_.contains(key); }
+  bool HasData(const std::string& key) const { return KeptFloatOf(key) != nullptr || data_.contains(key); }
 
  private:
-  std::vector<engine::Ref<CombatActor>> targets_;
-  /// A float entry's place, kept under its name.
+  /// A float entry held here while it is kept, under its name.
   struct KeptFloat {
     std::string key;
-    float* value = nullptr;
+    float value = 0.0f;
+    bool held = false;
   };
-  /// The kept place of `key`, or null.
+  /// The kept float of `key`, or null.
   float* KeptFloatOf(const std::string& key) const {
-    for (const KeptFloat& kept : kept_) {
-      if (kept.value != nullptr && kept.key == key) return kept.value;
+    for (KeptFloat& kept : kept_) {
+      if (kept.held && kept.key == key) return &kept.value;
     }
     return nullptr;
   }
-  /// FloatSlot by name: finds the entry and keeps its place.
-  float* FindFloatSlot(const std::string& key);
-  void ForgetKeptFloats();
+  /// Moves the float entry `key` out of the map into a kept place (giving the place's former
+  /// float back to the map); null when there is no float under `key`.
+  float* KeepFloat(const std::string& key);
+  /// Gives every kept float back to the map.
+  void ReturnKeptFloats() const;
 
-  std::map<std::string, std::any> data_;
-  std::array<KeptFloat, 2> kept_;
+  // The kept floats first: with the shared state in front of them they are the context's
+  // first cache line, which is what a running effect reads on every frame.
+  mutable std::array<KeptFloat, 2> kept_;
   std::size_t nextKept_ = 0;
+  std::vector<engine::Ref<CombatActor>> targets_;
+  mutable std::map<std::string, std::any> data_;
 };
 
 }  // namespace velmorra

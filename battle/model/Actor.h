@@ -176,6 +176,40 @@ class Actor : public engine::Component {
   /// Raises WillComputeLevelUpCost: this actor's level-up price is being computed.
   void LevelUpCostComputationIncoming(FloatLinearAttribute& cost);
 
+  /// Registers the serialized fields and the delayed start.
+  static void Reflect(engine::TypeBuilder<Actor>& type);
+
+ protected:
+  /// The engine's per-frame step: runs UpdateGameplay.
+  void OnUpdate() override;
+
+  // What every frame reads comes first, with the passes' storage, so that an actor's frame
+  // reads few cache lines of it; the events follow the data.
+  InterfaceRef<ICombatZone> zone;
+  std::vector<engine::Ref<Ability>> abilities;
+  CooldownContextList abilityCooldownContexts;
+  std::vector<std::shared_ptr<ModifierContext>> modifierContexts;
+
+ private:
+  // The storage of the per-frame passes' copies, and how many cooldowns and modifier contexts
+  // were ever removed: a pass asks whether an entry is still held only after a removal.
+  std::vector<std::shared_ptr<AbilityCooldownContext>> cooldownPass_;
+  std::vector<std::shared_ptr<ModifierContext>> modifierPass_;
+  std::uint64_t cooldownRemovals_ = 0;
+  std::uint64_t modifierRemovals_ = 0;
+
+ protected:
+  float abilityBeginDelay = 0;
+  std::vector<Trait> traits;
+  engine::Ref<velmorra::AbilityActivationCoordinator> abilityActivationCoordinator;
+  std::vector<AbilityEffectTrait> disabledEffectTraits;
+  engine::Ref<engine::SceneObject> statsContainer;
+  std::unique_ptr<ChildComponentList<CombatStat>> stats;
+  engine::Ref<engine::SceneObject> levelConfigsContainer;
+  std::unique_ptr<ChildComponentList<ActorLevelConfig>> levelConfigs;
+  int level = 0;
+
+ public:
   // --- events ---------------------------------------------------------------------------------
   /// (actor, cooldown) a cooldown was created and registered.
   Event<Actor&, AbilityCooldownContext&> AbilityCooldownAdded;
@@ -210,35 +244,7 @@ class Actor : public engine::Component {
   /// (actor, cost) this actor's level-up price is being computed; handlers add offsets and factors.
   Event<Actor&, FloatLinearAttribute&> WillComputeLevelUpCost;
 
-  /// Registers the serialized fields and the delayed start.
-  static void Reflect(engine::TypeBuilder<Actor>& type);
-
- protected:
-  /// The engine's per-frame step: runs UpdateGameplay.
-  void OnUpdate() override;
-
-  std::vector<Trait> traits;
-  InterfaceRef<ICombatZone> zone;
-  std::vector<engine::Ref<Ability>> abilities;
-  float abilityBeginDelay = 0;
-  CooldownContextList abilityCooldownContexts;
-  engine::Ref<velmorra::AbilityActivationCoordinator> abilityActivationCoordinator;
-  std::vector<std::shared_ptr<ModifierContext>> modifierContexts;
-  std::vector<AbilityEffectTrait> disabledEffectTraits;
-  engine::Ref<engine::SceneObject> statsContainer;
-  std::unique_ptr<ChildComponentList<CombatStat>> stats;
-  engine::Ref<engine::SceneObject> levelConfigsContainer;
-  std::unique_ptr<ChildComponentList<ActorLevelConfig>> levelConfigs;
-  int level = 0;
-
  private:
-  // The storage of the per-frame passes' copies, and how many cooldowns and modifier contexts
-  // were ever removed: a pass asks whether an entry is still held only after a removal.
-  std::vector<std::shared_ptr<AbilityCooldownContext>> cooldownPass_;
-  std::vector<std::shared_ptr<ModifierContext>> modifierPass_;
-  std::uint64_t cooldownRemovals_ = 0;
-  std::uint64_t modifierRemovals_ = 0;
-
   bool HasAbility(const Ability* ability) const;
   bool IsCooldownValid(const AbilityCooldownContext& context) const;
   bool IsRegistered(const AbilityCooldownContext& context) const;

@@ -6,12 +6,53 @@
 #include <cstdint>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 namespace engine {
 
 /// Shared between an object and every Ref to it; cleared when the object is really gone.
+/// Tokens come from one pool in the order objects are made, so the tokens of objects made
+/// together (a unit and its components) share cache lines, and a frame that checks many
+/// references reads few lines. The engine's objects live on one thread: the count of holders
+/// is a plain integer.
 struct LifeToken {
+  std::uint32_t holders = 0;
   bool alive = true;
+};
+
+/// One counted hold on a life token, or none. The token returns to the pool with its last hold.
+class LifeTokenRef {
+ public:
+  LifeTokenRef() = default;
+  LifeTokenRef(std::nullptr_t) {}
+  LifeTokenRef(const LifeTokenRef& other) : token_(other.token_) {
+    if (token_ != nullptr) ++token_->holders;
+  }
+  LifeTokenRef(LifeTokenRef&& other) noexcept : token_(other.token_) { other.token_ = nullptr; }
+  LifeTokenRef& operator=(const LifeTokenRef& other) {
+    LifeTokenRef copy(other);
+    std::swap(token_, copy.token_);
+    return *this;
+  }
+  LifeTokenRef& operator=(LifeTokenRef&& other) noexcept {
+    std::swap(token_, other.token_);
+    return *this;
+  }
+  ~LifeTokenRef() {
+    if (token_ != nullptr && --token_->holders == 0) Release(token_);
+  }
+
+  /// A fresh token from the pool, alive, held once (by the new handle).
+  static LifeTokenRef Make();
+
+  const LifeToken* operator->() const { return token_; }
+  explicit operator bool() const { return token_ != nullptr; }
+  friend bool operator==(const LifeTokenRef& a, const LifeTokenRef& b) { return a.token_ == b.token_; }
+
+ private:
+  friend class Object;  // clears `alive` when it is torn down
+  static void Release(LifeToken* token);
+  LifeToken* token_ = nullptr;
 };
 
 /// Base of SceneObject and Component: a unique id and a life token.
@@ -27,7 +68,7 @@ class Object {
   /// True from the moment destruction was requested until it happens at the end of the frame.
   bool IsDestroyRequested() const { return destroyRequested_; }
   /// The token a Ref keeps to learn whether this object still exists.
-  const std::shared_ptr<LifeToken>& Token() const { return token_; }
+  const LifeTokenRef& Token() const { return token_; }
 
  protected:
   Object();
@@ -35,7 +76,7 @@ class Object {
 
  private:
   friend class Lifecycle;  // carries out destruction
-  std::shared_ptr<LifeToken> token_;
+  LifeTokenRef token_;
   std::uint64_t id_;
   bool destroyRequested_ = false;
 };
@@ -71,7 +112,7 @@ class Ref {
   template <typename U>
   friend class Ref;
   T* target_ = nullptr;
-  std::shared_ptr<LifeToken> token_;
+  LifeTokenRef token_;
 };
 
 /// A checked downcast of a reference; null when the target is not a T.

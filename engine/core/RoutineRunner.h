@@ -5,6 +5,7 @@
 /// in the frame it began.
 
 #include "engine/core/Routines.h"
+#include "engine/core/Object.h"
 #include "engine/fwd.h"
 
 #include <cstdint>
@@ -18,7 +19,6 @@
 namespace engine {
 
 struct Clock;
-struct LifeToken;
 
 class RoutineRunner {
  public:
@@ -41,7 +41,7 @@ class RoutineRunner {
   struct Running {
     Component* owner;
     std::uint64_t ownerId;
-    std::shared_ptr<LifeToken> token;
+    LifeTokenRef token;
     std::string name;
     Routine::Handle handle;
     bool stopped = false;

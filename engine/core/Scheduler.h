@@ -8,6 +8,7 @@
 /// arming, cancelling and asking whether a call is pending cost the same however many calls
 /// the world holds.
 
+#include "engine/core/Object.h"
 #include "engine/fwd.h"
 
 #include <cstdint>
@@ -22,7 +23,6 @@
 namespace engine {
 
 struct Clock;
-struct LifeToken;
 
 class Scheduler {
  public:
@@ -51,7 +51,7 @@ class Scheduler {
   struct Call {
     Component* target;
     std::uint64_t targetId;
-    std::shared_ptr<LifeToken> token;
+    LifeTokenRef token;
     std::string method;
     std::uint64_t armedFrame;
   };

@@ -142,6 +142,17 @@ TEST(EffectContextData, NamedFloatsReadTheSameInTheirKeptPlacesAsByName) {
     float* slot = context.FloatSlot(delay);
     EXPECT_EQ(slot != nullptr ? std::optional<float>(*slot) : std::nullopt, c.expected);
   }
+
+  // A kept float is still one of the named values: asked for by name, and seen by whoever
+  // reads the whole map, even through a read-only context.
+  AbilityEffectContext context;
+  context.SetFloat(delay, 1);
+  *context.FloatSlot(delay) = 5;
+  EXPECT_TRUE(context.HasData(delay));
+  const AbilityEffectContext& reader = context;
+  ASSERT_TRUE(reader.Data().contains(delay));
+  EXPECT_EQ(std::any_cast<float>(reader.Data().at(delay)), 5.0f);
+  EXPECT_EQ(reader.Data().size(), 1u);
 }
 
 TEST_F(EffectTest, TraitQueries) {
