@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 using enginetest::CallLog;
 using enginetest::Recorder;
 
@@ -139,6 +143,32 @@ TEST_F(LifecycleTest, DestroyIsCarriedOutAtTheEndOfTheFrame) {
   EXPECT_EQ(world.FindActiveObject("Kid"), nullptr);
   world.Step();
   EXPECT_EQ(log.Take(), "Observer.Update");
+}
+
+TEST_F(LifecycleTest, AReferenceToADestroyedObjectStaysNullWhileOthersComeAndGo) {
+  // Liveness tokens are handed out again once nothing holds them: a reference that outlives
+  // its target keeps its token, so no later object can make it read alive again, while
+  // references and delayed checks of the new objects read them.
+  Recorder* first = Make("First");
+  engine::Ref<Recorder> kept(first);
+  world.Destroy(&first->GetSceneObject());
+  world.Step();
+  ASSERT_EQ(kept, nullptr);
+  for (int round = 0; round < 3; ++round) {
+    std::vector<engine::Ref<Recorder>> made;
+    for (int i = 0; i < 100; ++i) made.emplace_back(Make("Made " + std::to_string(i)));
+    world.Step();
+    EXPECT_EQ(kept, nullptr);
+    EXPECT_TRUE(std::ranges::all_of(made, [](const engine::Ref<Recorder>& r) { return r.Get() != nullptr; }));
+    for (const auto& r : made) world.Destroy(&r->GetSceneObject());
+    world.Step();
+    EXPECT_TRUE(std::ranges::none_of(made, [](const engine::Ref<Recorder>& r) { return r.Get() != nullptr; }));
+  }
+  Recorder* last = Make("Last");
+  engine::Ref<Recorder> copy = engine::Ref<Recorder>(last);
+  engine::Ref<Recorder> moved = std::move(copy);
+  EXPECT_EQ(moved.Get(), last);
+  EXPECT_EQ(kept, nullptr);
 }
 
 TEST_F(LifecycleTest, DestroyingOneComponentLeavesTheObject) {
