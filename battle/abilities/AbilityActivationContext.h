@@ -59,15 +59,6 @@ class AbilityActivationContext : public AbilityRunContext<AbilityActivationConte
   /// The context of the first running effect that has any of the traits, or null.
   std::shared_ptr<AbilityEffectContext> GetEffectContextByTraits(const std::vector<AbilityEffect::Trait>& traits) const;
 
-  /// Raised (activation) once, when its last top-level effect completed.
-  Event<AbilityActivationContext&> DidComplete;
-  /// Raised (activation) when it is cancelled.
-  Event<AbilityActivationContext&> DidCancel;
-  /// Raised (activation, effect) whenever a running effect completed.
-  Event<AbilityActivationContext&, AbilityEffect&> EffectCompleted;
-  /// Raised (activation, effect, context) when an effect's context started.
-  Event<AbilityActivationContext&, AbilityEffect&, AbilityEffectContext&> EffectActivated;
-
  private:
   /// Whether `effect` has a running context here (GetEffectContext without taking a share).
   bool HasEffectContext(const AbilityEffect* effect) const;
@@ -93,6 +84,18 @@ class AbilityActivationContext : public AbilityRunContext<AbilityActivationConte
   Holding holding_;
   // The storage of the update pass's copy of the keys.
   std::vector<engine::Ref<AbilityEffect>> updateKeys_;
+
+ public:
+  // The events come after the state that every frame reads (which thereby shares the
+  // activation's first cache line with its ability and owner).
+  /// Raised (activation) once, when its last top-level effect completed.
+  Event<AbilityActivationContext&> DidComplete;
+  /// Raised (activation) when it is cancelled.
+  Event<AbilityActivationContext&> DidCancel;
+  /// Raised (activation, effect) whenever a running effect completed.
+  Event<AbilityActivationContext&, AbilityEffect&> EffectCompleted;
+  /// Raised (activation, effect, context) when an effect's context started.
+  Event<AbilityActivationContext&, AbilityEffect&, AbilityEffectContext&> EffectActivated;
 };
 
 }  // namespace velmorra

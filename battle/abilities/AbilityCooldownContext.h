@@ -36,13 +36,6 @@ class AbilityCooldownContext : public AbilityRunContext<AbilityCooldownContext> 
   /// Cancels once; later updates and cancels do nothing.
   void Cancel();
 
-  /// Raised (context) on every update.
-  Event<AbilityCooldownContext&> DidUpdate;
-  /// Raised (context) once, when the cooldown runs out.
-  Event<AbilityCooldownContext&> DidExpire;
-  /// Raised (context) when the cooldown is cancelled.
-  Event<AbilityCooldownContext&> DidCancel;
-
  protected:
   virtual void HandleCooldownUpdate();
   virtual void HandleCooldownExpiration();
@@ -57,6 +50,16 @@ class AbilityCooldownContext : public AbilityRunContext<AbilityCooldownContext> 
   bool cooldownComputed_ = false;
   bool expirationHandled_ = false;
   bool canceled_ = false;
+
+ public:
+  // The events follow the state, so that a frame's update reads the state and DidUpdate
+  // next to the ability and owner.
+  /// Raised (context) on every update.
+  Event<AbilityCooldownContext&> DidUpdate;
+  /// Raised (context) once, when the cooldown runs out.
+  Event<AbilityCooldownContext&> DidExpire;
+  /// Raised (context) when the cooldown is cancelled.
+  Event<AbilityCooldownContext&> DidCancel;
 };
 
 }  // namespace velmorra
