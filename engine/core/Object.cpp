@@ -4,18 +4,19 @@
 #include <memory>
 #include <vector>
 
+// Under AddressSanitizer (GCC names it one way, clang another) returned tokens are poisoned.
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define ENGINE_POISON_TOKEN(token) ASAN_POISON_MEMORY_REGION((token), sizeof(LifeToken))
-#define ENGINE_UNPOISON_TOKEN(token) ASAN_UNPOISON_MEMORY_REGION((token), sizeof(LifeToken))
+#define ENGINE_POISONS_TOKENS 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
+#define ENGINE_POISONS_TOKENS 1
+#endif
+#endif
+#ifdef ENGINE_POISONS_TOKENS
 #include <sanitizer/asan_interface.h>
 #define ENGINE_POISON_TOKEN(token) ASAN_POISON_MEMORY_REGION((token), sizeof(LifeToken))
 #define ENGINE_UNPOISON_TOKEN(token) ASAN_UNPOISON_MEMORY_REGION((token), sizeof(LifeToken))
-#endif
-#endif
-#ifndef ENGINE_POISON_TOKEN
+#else
 #define ENGINE_POISON_TOKEN(token) ((void)(token))
 #define ENGINE_UNPOISON_TOKEN(token) ((void)(token))
 #endif
