@@ -32,6 +32,11 @@ void AbilityActivationCoordinator::Release() {
     context->DidCancel.Remove(this, &AbilityActivationCoordinator::AbilityActivationDidCancel);
     context->holding_ = {};
   }
+  if (passDepth_ > 0) {
+    for (std::shared_ptr<AbilityActivationContext>& context : slots_) {
+      if (context != nullptr) letGo_.push_back(std::move(context));
+    }
+  }
   slots_.clear();
   byOwner_.clear();
   live_ = 0;
@@ -48,22 +53,29 @@ std::vector<std::shared_ptr<AbilityActivationContext>> AbilityActivationCoordina
 
 void AbilityActivationCoordinator::UpdateAbilityActivationContexts() {
   // The pass runs over a copy: activations added by the updates wait for the next frame, and
-  // one removed by them is still updated when its turn comes and it is still legal. The copy's
-  // storage is reused from frame to frame (a nested pass gets a fresh one).
-  std::vector<std::shared_ptr<AbilityActivationContext>> pass;
+  // one removed by them is still updated when its turn comes and it is still legal (it is held
+  // until the pass ends). The copy's storage is reused from frame to frame (a nested pass gets
+  // a fresh one).
+  std::vector<AbilityActivationContext*> pass;
   pass.swap(pass_);
   pass.clear();
   pass.reserve(live_);
   for (const std::shared_ptr<AbilityActivationContext>& context : slots_) {
-    if (context != nullptr) pass.push_back(context);
+    if (context != nullptr) pass.push_back(context.get());
   }
-  for (const std::shared_ptr<AbilityActivationContext>& context : pass) {
+  ++passDepth_;
+  for (AbilityActivationContext* context : pass) {
     // The run stops at the first void activation; the others wait for the next frame.
-    if (WasAbilityActivationContextRemoved(context)) break;
+    if (WasRemovedInPass(context)) break;
     context->Update();
   }
   pass.clear();
   pass_.swap(pass);
+  if (--passDepth_ == 0 && !letGo_.empty()) {
+    // Let go outside the list: an activation's teardown may reach this coordinator again.
+    std::vector<std::shared_ptr<AbilityActivationContext>> letGo;
+    letGo.swap(letGo_);
+  }
 }
 
 std::shared_ptr<AbilityActivationContext> AbilityActivationCoordinator::CreateActivationContext(Actor* owner,
@@ -138,6 +150,7 @@ void AbilityActivationCoordinator::RemoveAbilityActivationContext(AbilityActivat
   }
   removed->DidComplete.Remove(this, &AbilityActivationCoordinator::AbilityActivationDidComplete);
   removed->DidCancel.Remove(this, &AbilityActivationCoordinator::AbilityActivationDidCancel);
+  if (passDepth_ > 0) letGo_.push_back(std::move(removed));
   Compact();
 }
 
@@ -156,8 +169,12 @@ void AbilityActivationCoordinator::Compact() {
 
 bool AbilityActivationCoordinator::WasAbilityActivationContextRemoved(
     const std::shared_ptr<AbilityActivationContext>& context) {
+  return WasRemovedInPass(context.get());
+}
+
+bool AbilityActivationCoordinator::WasRemovedInPass(AbilityActivationContext* context) {
   if (context != nullptr && context->IsLegal()) return false;
-  RemoveAbilityActivationContext(context.get());
+  RemoveAbilityActivationContext(context);
   return true;
 }
 

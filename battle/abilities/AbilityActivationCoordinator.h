@@ -89,8 +89,13 @@ class AbilityActivationCoordinator : public engine::Component {
   // The running activations of each owner (by instance id), in registration order.
   std::unordered_map<std::uint64_t, std::vector<AbilityActivationContext*>> byOwner_;
   std::uint64_t nextSequence_ = 1;
-  // The update pass's copy of the list, kept to reuse its storage.
-  std::vector<std::shared_ptr<AbilityActivationContext>> pass_;
+  // The update pass's copy of the list (plain pointers, no shares taken), kept to reuse its
+  // storage. While a pass runs (passDepth_ > 0), an activation removed from the list is held
+  // in letGo_ until the outermost pass ends, so every entry of a copy stays valid to its turn.
+  std::vector<AbilityActivationContext*> pass_;
+  int passDepth_ = 0;
+  std::vector<std::shared_ptr<AbilityActivationContext>> letGo_;
+  bool WasRemovedInPass(AbilityActivationContext* context);
 };
 
 }  // namespace velmorra

@@ -10,6 +10,7 @@
 
 #include <climits>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,8 +26,10 @@ class LoggingEffect : public velmorra::AbilityEffect {
  public:
   std::string* log = nullptr;
   bool quick = false;
+  std::function<void()> onPerform;
   void Perform(velmorra::AbilityEffectContext&, velmorra::AbilityActivationContext& activation) override {
     *log += Name() + " ";
+    if (onPerform) onPerform();
     if (quick) activation.SetEffectCompleted(this);
   }
 };
@@ -164,6 +167,34 @@ TEST_F(FilingTest, TheFramePassKeepsRegistrationOrderThroughRemovalsAndCompactio
   for (const auto& context : coordinator->AbilityActivationContexts()) all += context->GetAbility()->Name() + " ";
   EXPECT_EQ(all, "A0 A3 A6 A9 A12 A15 A18 A21 A24 A27 A30 A33 A36 A39 A42 A45 A48 A51 A54 A57 A60 A63 A66 A69 A72 A75 "
                  "A78 A81 A84 A87 Late Ability ");
+}
+
+TEST_F(FilingTest, AnActivationRemovedDuringThePassStillTakesItsTurnAndGoesAfterIt) {
+  // The first activation's perform cancels the other actor's one, which nothing else holds:
+  // it is still updated in its turn of the same pass (and still legal), and let go after it.
+  auto* canceller = Part<LoggingEffect>(owner, "Canceller");
+  canceller->log = &log;
+  auto* victim = Part<LoggingEffect>(other, "Victim");
+  victim->log = &log;
+  Ready(owner);
+  Ready(other);
+  ASSERT_TRUE(owner->ActivateAbility(AddAbility(owner, "First", 0, {canceller})));
+  ASSERT_TRUE(other->ActivateAbility(AddAbility(other, "Second", 0, {victim})));
+  std::weak_ptr<velmorra::AbilityActivationContext> second = coordinator->GetAbilityActivationContexts(other).front();
+  bool cancelled = false;
+  canceller->onPerform = [&] {
+    if (cancelled) return;
+    cancelled = true;
+    coordinator->CancelAbilityActivationContexts(other, INT_MAX);
+    EXPECT_FALSE(second.expired());
+  };
+  world.Step();
+  EXPECT_EQ(log, "Canceller Victim ");
+  EXPECT_EQ(Running(other), "");
+  EXPECT_TRUE(second.expired());
+  log.clear();
+  world.Step();
+  EXPECT_EQ(log, "Canceller ");
 }
 
 TEST_F(FilingTest, AnActivationRunsInOneCoordinatorOnly) {
