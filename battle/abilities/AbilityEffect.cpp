@@ -73,17 +73,19 @@ void AbilityEffect::SetTargeting(TargetingPolicy* policy) { targeting = policy; 
 void AbilityEffect::SetOwnerDelayStats(std::vector<engine::Ref<CombatStat>> stats) { ownerDelayStats = std::move(stats); }
 
 CombatActor* AbilityEffect::GetOwnerCombatActor(const AbilityActivationContext& activationContext) {
-  return dynamic_cast<CombatActor*>(activationContext.Owner());
+  Actor* owner = activationContext.Owner();
+  return owner != nullptr ? owner->AsCombatActor() : nullptr;
 }
 
 std::shared_ptr<AbilityEffectContext> AbilityEffect::GetContext(AbilityActivationContext& activationContext) {
   CombatActor* owner = GetOwnerCombatActor(activationContext);
   if (owner == nullptr) return nullptr;
-  auto context = std::make_shared<AbilityEffectContext>();
   TargetingPolicy* policy = targeting.Get();
-  if (policy == nullptr) return context;
+  if (policy == nullptr) return std::make_shared<AbilityEffectContext>();
+  // Made only once there are targets: a retried activation asks on every frame in vain.
   OptionalCombatActorList targets = policy->GetTargets(owner);
   if (!targets || targets->empty()) return nullptr;
+  auto context = std::make_shared<AbilityEffectContext>();
   context->AddTargets(*targets);
   return context;
 }

@@ -52,7 +52,7 @@ class AbilityEffectContext : public Context {
   /// Stores a float under `key`; an existing float is overwritten where it stands.
   void SetFloat(const std::string& key, float value);
   /// The float stored under `key`, to read and write in place, or null when absent or of
-  /// another kind. The entry is found by name once and its place kept (for the last two
+  /// another kind. The entry is found by name once and its place kept (for the last four
   /// keys asked) until the values are next edited through Data(), so an effect that reads
   /// its entries on every frame does not search for them on every frame.
   float* FloatSlot(const std::string& key) {
@@ -81,7 +81,9 @@ class AbilityEffectContext : public Context {
   void ForgetKeptFloats();
 
   std::map<std::string, std::any> data_;
-  std::array<KeptFloat, 2> kept_;
+  // Four: an effect that waits reads three entries on every frame (its two delay entries
+  // and one of its own).
+  std::array<KeptFloat, 4> kept_;
   std::size_t nextKept_ = 0;
 };
 

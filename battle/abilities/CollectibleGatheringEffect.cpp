@@ -82,11 +82,12 @@ void CollectibleGatheringEffect::BeginPickUp(AbilityEffectContext& context, Comb
 }
 
 bool CollectibleGatheringEffect::DidFinishWaiting(AbilityEffectContext& context) {
-  std::optional<float> waited = context.GetFloat(WaitElapsedKey());
-  if (context.FirstTarget() != nullptr || !waited) return false;
-  const float total = *waited + GetWorld().Time().deltaTime;
-  context.SetFloat(WaitElapsedKey(), total);
-  return total >= waitingTime;
+  if (context.FirstTarget() != nullptr) return false;
+  // Read and written in place on every frame of the wait.
+  float* waited = context.FloatSlot(WaitElapsedKey());
+  if (waited == nullptr) return false;
+  *waited += GetWorld().Time().deltaTime;
+  return *waited >= waitingTime;
 }
 
 void CollectiblePickUpEffect::Reflect(engine::TypeBuilder<CollectiblePickUpEffect>& type) {
