@@ -20,13 +20,13 @@ namespace velmorra {
 static engine::Registration<AbilityEffect> registration("AbilityEffect");
 
 namespace {
-// The keys as strings made once: every running effect reads them on every frame.
-const std::string& DelayElapsedKey() {
-  static const std::string key(AbilityEffect::DelayElapsedContextDataKey);
+// The keys made once: every running effect reads them on every frame.
+const FloatKey& DelayElapsedKey() {
+  static const FloatKey key(AbilityEffect::DelayElapsedContextDataKey);
   return key;
 }
-const std::string& TotalDelayKey() {
-  static const std::string key(AbilityEffect::TotalDelayContextDataKey);
+const FloatKey& TotalDelayKey() {
+  static const FloatKey key(AbilityEffect::TotalDelayContextDataKey);
   return key;
 }
 }  // namespace
@@ -92,8 +92,8 @@ std::shared_ptr<AbilityEffectContext> AbilityEffect::GetContext(AbilityActivatio
 
 void AbilityEffect::ContextStarted(AbilityEffectContext* context, AbilityActivationContext& activationContext) {
   if (context == nullptr) return;
-  context->SetFloat(DelayElapsedKey(), 0.0f);
-  context->SetFloat(TotalDelayKey(), GetDelay(activationContext.Owner()));
+  context->SetFloat(DelayElapsedKey().Name(), 0.0f);
+  context->SetFloat(TotalDelayKey().Name(), GetDelay(activationContext.Owner()));
   activationContext.EffectStarted(*this, *context);
 }
 

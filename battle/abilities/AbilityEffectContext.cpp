@@ -3,8 +3,18 @@
 #include "battle/model/CombatActor.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace velmorra {
+
+namespace {
+std::uint64_t NextFloatKeyId() {
+  static std::atomic<std::uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace
+
+FloatKey::FloatKey(std::string name) : name_(std::move(name)), id_(NextFloatKeyId()) {}
 
 std::vector<CombatActor*> AbilityEffectContext::Targets() const {
   std::vector<CombatActor*> alive;
@@ -55,7 +65,16 @@ void AbilityEffectContext::SetFloat(const std::string& key, float value) {
   data_[key] = value;
 }
 
-float* AbilityEffectContext::FindFloatSlot(const std::string& key) {
+float* AbilityEffectContext::FindFloatSlot(const std::string& key, std::uint64_t id) {
+  // A place kept under the plain name (SetFloat keeps one) is taken over by the key.
+  if (id != 0) {
+    for (KeptFloat& kept : kept_) {
+      if (kept.value != nullptr && kept.id == 0 && kept.key == key) {
+        kept.id = id;
+        return kept.value;
+      }
+    }
+  }
   auto it = data_.find(key);
   if (it == data_.end()) return nullptr;
   float* value = std::any_cast<float>(&it->second);
@@ -63,6 +82,7 @@ float* AbilityEffectContext::FindFloatSlot(const std::string& key) {
   KeptFloat& slot = kept_[nextKept_];
   nextKept_ = (nextKept_ + 1) % kept_.size();
   slot.key = key;
+  slot.id = id;
   slot.value = value;
   return value;
 }

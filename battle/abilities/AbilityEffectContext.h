@@ -8,6 +8,7 @@
 #include <any>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -16,6 +17,25 @@
 namespace velmorra {
 
 class CombatActor;
+
+/// The name of a float entry that effects read on every frame, made once (a static): the
+/// place it finds is kept under the key's own number, which no other key ever gets, so
+/// reading it again compares a number instead of the name's letters.
+class FloatKey {
+ public:
+  explicit FloatKey(std::string name);
+  FloatKey(const FloatKey&) = delete;
+  FloatKey& operator=(const FloatKey&) = delete;
+
+  /// The entry's name.
+  const std::string& Name() const { return name_; }
+  /// The key's number; never 0 and never shared.
+  std::uint64_t Id() const { return id_; }
+
+ private:
+  std::string name_;
+  std::uint64_t id_;
+};
 
 /// One effect's running state; shared by the activation that holds it (std::shared_ptr).
 class AbilityEffectContext : public Context {
@@ -57,7 +77,14 @@ class AbilityEffectContext : public Context {
   /// its entries on every frame does not search for them on every frame.
   float* FloatSlot(const std::string& key) {
     if (float* kept = KeptFloatOf(key)) return kept;
-    return FindFloatSlot(key);
+    return FindFloatSlot(key, 0);
+  }
+  /// FloatSlot under the key's name; a place kept for this key is found by its number.
+  float* FloatSlot(const FloatKey& key) {
+    for (const KeptFloat& kept : kept_) {
+      if (kept.value != nullptr && kept.id == key.Id()) return kept.value;
+    }
+    return FindFloatSlot(key.Name(), key.Id());
   }
   /// True when `key` holds a value.
   bool HasData(const std::string& key) const { return data_.contains(key); }
@@ -67,6 +94,7 @@ class AbilityEffectContext : public Context {
   /// A float entry's place, kept under its name.
   struct KeptFloat {
     std::string key;
+    std::uint64_t id = 0;  // the FloatKey it was found for, or 0
     float* value = nullptr;
   };
   /// The kept place of `key`, or null.
@@ -76,8 +104,8 @@ class AbilityEffectContext : public Context {
     }
     return nullptr;
   }
-  /// FloatSlot by name: finds the entry and keeps its place.
-  float* FindFloatSlot(const std::string& key);
+  /// FloatSlot by name: finds the entry and keeps its place (under `id`, 0 for a plain name).
+  float* FindFloatSlot(const std::string& key, std::uint64_t id);
   void ForgetKeptFloats();
 
   std::map<std::string, std::any> data_;

@@ -17,9 +17,9 @@ static engine::Registration<CollectibleGatheringEffect> registration("Collectibl
 static engine::Registration<CollectiblePickUpEffect> pickUpRegistration("CollectiblePickUpEffect");
 
 namespace {
-// The keys as strings made once: a gathering reads them on every frame.
-const std::string& WaitElapsedKey() {
-  static const std::string key(CollectibleGatheringEffect::WaitElapsedContextDataKey);
+// The keys made once: a gathering reads them on every frame.
+const FloatKey& WaitElapsedKey() {
+  static const FloatKey key(CollectibleGatheringEffect::WaitElapsedContextDataKey);
   return key;
 }
 const std::string& GatheringInProgressKey() {
@@ -50,7 +50,7 @@ std::shared_ptr<AbilityEffectContext> CollectibleGatheringEffect::GetContext(Abi
 
 void CollectibleGatheringEffect::ContextStarted(AbilityEffectContext* context, AbilityActivationContext& activationContext) {
   AbilityEffect::ContextStarted(context, activationContext);
-  if (context != nullptr) context->SetFloat(WaitElapsedKey(), 0.0f);
+  if (context != nullptr) context->SetFloat(WaitElapsedKey().Name(), 0.0f);
 }
 
 void CollectibleGatheringEffect::ContextUpdated(AbilityEffectContext* context, AbilityActivationContext& activationContext) {
