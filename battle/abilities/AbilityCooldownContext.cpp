@@ -34,6 +34,10 @@ bool AbilityCooldownContext::Expired() {
 void AbilityCooldownContext::Update() {
   // The owner removes this context from inside the notifications below.
   std::shared_ptr<AbilityCooldownContext> keepAlive = weak_from_this().lock();
+  Advance();
+}
+
+void AbilityCooldownContext::Advance() {
   if (!ability_ || canceled_) return;
   // Reading the length here fixes it for the rest of the cooldown. A length below zero reads
   // as expired before any time has passed; it must still expire (once) on this first update,

@@ -31,8 +31,9 @@ class AbilityCooldownContext : public AbilityRunContext<AbilityCooldownContext> 
   /// True once cancelled.
   bool Canceled() const { return canceled_; }
 
-  /// One frame of cooling by the world's scaled delta time.
-  virtual void Update();
+  /// One frame of cooling by the world's scaled delta time. Not virtual: the owner's frame
+  /// pass advances its cooldowns directly; the handlers below are the points to change.
+  void Update();
   /// Cancels once; later updates and cancels do nothing.
   void Cancel();
 
@@ -42,6 +43,10 @@ class AbilityCooldownContext : public AbilityRunContext<AbilityCooldownContext> 
   virtual void HandleCancelation();
 
  private:
+  // The owner's frame pass keeps what it lets go of alive until the pass is over, so it
+  // updates without taking a share.
+  friend class Actor;
+  void Advance();
   float CalculateCooldown() const;
   float FrameDelta() const;
 

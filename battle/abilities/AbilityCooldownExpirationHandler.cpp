@@ -32,7 +32,8 @@ void AbilityAutoActivationHandler::HandleCooldownExpiration(AbilityCooldownConte
 }
 
 bool AbilityAutoActivationHandler::CouldCreateModifierContext(AbilityCooldownContext& context) {
-  auto* owner = dynamic_cast<CombatActor*>(context.Owner());
+  Actor* runner = context.Owner();
+  CombatActor* owner = runner != nullptr ? runner->AsCombatActor() : nullptr;
   AbilityActivationModifier* retrying = modifier.Get();
   if (owner == nullptr || retrying == nullptr) return false;
   std::shared_ptr<AbilityActivationModifierContext> retry = retrying->CreateContext(context.GetAbility());

@@ -20,13 +20,13 @@ namespace velmorra {
 static engine::Registration<AbilityEffect> registration("AbilityEffect");
 
 namespace {
-// The keys as strings made once: every running effect reads them on every frame.
-const std::string& DelayElapsedKey() {
-  static const std::string key(AbilityEffect::DelayElapsedContextDataKey);
+// The keys made once: every running effect reads them on every frame.
+const FloatKey& DelayElapsedKey() {
+  static const FloatKey key(AbilityEffect::DelayElapsedContextDataKey);
   return key;
 }
-const std::string& TotalDelayKey() {
-  static const std::string key(AbilityEffect::TotalDelayContextDataKey);
+const FloatKey& TotalDelayKey() {
+  static const FloatKey key(AbilityEffect::TotalDelayContextDataKey);
   return key;
 }
 }  // namespace
@@ -73,25 +73,27 @@ void AbilityEffect::SetTargeting(TargetingPolicy* policy) { targeting = policy; 
 void AbilityEffect::SetOwnerDelayStats(std::vector<engine::Ref<CombatStat>> stats) { ownerDelayStats = std::move(stats); }
 
 CombatActor* AbilityEffect::GetOwnerCombatActor(const AbilityActivationContext& activationContext) {
-  return dynamic_cast<CombatActor*>(activationContext.Owner());
+  Actor* owner = activationContext.Owner();
+  return owner != nullptr ? owner->AsCombatActor() : nullptr;
 }
 
 std::shared_ptr<AbilityEffectContext> AbilityEffect::GetContext(AbilityActivationContext& activationContext) {
   CombatActor* owner = GetOwnerCombatActor(activationContext);
   if (owner == nullptr) return nullptr;
-  auto context = std::make_shared<AbilityEffectContext>();
   TargetingPolicy* policy = targeting.Get();
-  if (policy == nullptr) return context;
+  if (policy == nullptr) return std::make_shared<AbilityEffectContext>();
+  // Made only once there are targets: a retried activation asks on every frame in vain.
   OptionalCombatActorList targets = policy->GetTargets(owner);
   if (!targets || targets->empty()) return nullptr;
+  auto context = std::make_shared<AbilityEffectContext>();
   context->AddTargets(*targets);
   return context;
 }
 
 void AbilityEffect::ContextStarted(AbilityEffectContext* context, AbilityActivationContext& activationContext) {
   if (context == nullptr) return;
-  context->SetFloat(DelayElapsedKey(), 0.0f);
-  context->SetFloat(TotalDelayKey(), GetDelay(activationContext.Owner()));
+  context->SetFloat(DelayElapsedKey().Name(), 0.0f);
+  context->SetFloat(TotalDelayKey().Name(), GetDelay(activationContext.Owner()));
   activationContext.EffectStarted(*this, *context);
 }
 

@@ -3,8 +3,18 @@
 #include "battle/model/CombatActor.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace velmorra {
+
+namespace {
+std::uint64_t NextFloatKeyId() {
+  static std::atomic<std::uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace
+
+FloatKey::FloatKey(std::string name) : name_(std::move(name)), id_(NextFloatKeyId()) {}
 
 std::vector<CombatActor*> AbilityEffectContext::Targets() const {
   std::vector<CombatActor*> alive;
@@ -54,27 +64,38 @@ void AbilityEffectContext::SetFloat(const std::string& key, float value) {
   data_[key] = value;
 }
 
-float* AbilityEffectContext::KeepFloat(const std::string& key) {
+float* AbilityEffectContext::FloatSlotByName(const FloatKey& key) {
+  for (std::size_t i = 0; i < kKept; ++i) {
+    if (keptHeld_[i] && keptKeys_[i] == key.Name()) {
+      keptIds_[i] = key.Id();
+      return &keptValues_[i];
+    }
+  }
+  return KeepFloat(key.Name(), key.Id());
+}
+
+float* AbilityEffectContext::KeepFloat(const std::string& key, std::uint64_t id) {
   auto it = data_.find(key);
   if (it == data_.end()) return nullptr;
   const float* value = std::any_cast<float>(&it->second);
   if (value == nullptr) return nullptr;
   const float kept = *value;
   data_.erase(it);
-  KeptFloat& slot = kept_[nextKept_];
-  nextKept_ = (nextKept_ + 1) % kept_.size();
-  if (slot.held) data_[slot.key] = slot.value;
-  slot.key = key;
-  slot.value = kept;
-  slot.held = true;
-  return &slot.value;
+  const std::size_t slot = nextKept_;
+  nextKept_ = (nextKept_ + 1) % kKept;
+  if (keptHeld_[slot]) data_[keptKeys_[slot]] = keptValues_[slot];
+  keptKeys_[slot] = key;
+  keptIds_[slot] = id;
+  keptValues_[slot] = kept;
+  keptHeld_[slot] = true;
+  return &keptValues_[slot];
 }
 
 void AbilityEffectContext::ReturnKeptFloats() const {
-  for (KeptFloat& kept : kept_) {
-    if (!kept.held) continue;
-    data_[kept.key] = kept.value;
-    kept.held = false;
+  for (std::size_t i = 0; i < kKept; ++i) {
+    if (!keptHeld_[i]) continue;
+    data_[keptKeys_[i]] = keptValues_[i];
+    keptHeld_[i] = false;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <any>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -16,6 +17,25 @@
 namespace velmorra {
 
 class CombatActor;
+
+/// The name of a float entry that effects read on every frame, made once (a static): the
+/// place it finds is kept under the key's own number, which no other key ever gets, so
+/// reading it again compares a number instead of the name's letters.
+class FloatKey {
+ public:
+  explicit FloatKey(std::string name);
+  FloatKey(const FloatKey&) = delete;
+  FloatKey& operator=(const FloatKey&) = delete;
+
+  /// The entry's name.
+  const std::string& Name() const { return name_; }
+  /// The key's number; never 0 and never shared.
+  std::uint64_t Id() const { return id_; }
+
+ private:
+  std::string name_;
+  std::uint64_t id_;
+};
 
 /// One effect's running state; shared by the activation that holds it (std::shared_ptr).
 class AbilityEffectContext : public Context {
@@ -55,41 +75,52 @@ class AbilityEffectContext : public Context {
   /// Stores a float under `key`; an existing float is overwritten where it stands.
   void SetFloat(const std::string& key, float value);
   /// The float stored under `key`, to read and write in place, or null when absent or of
-  /// another kind. The last two floats asked for are kept in the context itself (the value
+  /// another kind. The last four floats asked for are kept in the context itself (the value
   /// leaves the map until Data() is next called, and comes back to it then), so an effect that
   /// reads its entries on every frame neither searches for them nor reads memory away from
-  /// its context. A place stays true until the next FloatSlot of another key or Data().
+  /// its context. A place stays true until four other keys were asked for, or Data().
   float* FloatSlot(const std::string& key) {
     if (float* kept = KeptFloatOf(key)) return kept;
-    return KeepFloat(key);
+    return KeepFloat(key, 0);
+  }
+  /// FloatSlot under the key's name; a float kept for this key is found by its number.
+  float* FloatSlot(const FloatKey& key) {
+    for (std::size_t i = 0; i < kKept; ++i) {
+      if (keptHeld_[i] && keptIds_[i] == key.Id()) return &keptValues_[i];
+    }
+    return FloatSlotByName(key);
   }
   /// True when `key` holds a value.
   bool HasData(const std::string& key) const { return KeptFloatOf(key) != nullptr || data_.contains(key); }
 
  private:
-  /// A float entry held here while it is kept, under its name.
-  struct KeptFloat {
-    std::string key;
-    float value = 0.0f;
-    bool held = false;
-  };
+  static constexpr std::size_t kKept = 4;
   /// The kept float of `key`, or null.
   float* KeptFloatOf(const std::string& key) const {
-    for (KeptFloat& kept : kept_) {
-      if (kept.held && kept.key == key) return &kept.value;
+    for (std::size_t i = 0; i < kKept; ++i) {
+      if (keptHeld_[i] && keptKeys_[i] == key) return &keptValues_[i];
     }
     return nullptr;
   }
-  /// Moves the float entry `key` out of the map into a kept place (giving the place's former
-  /// float back to the map); null when there is no float under `key`.
-  float* KeepFloat(const std::string& key);
+  /// FloatSlot(FloatKey) once its number found nothing: a float kept under the same name is
+  /// taken over by the key, or the entry is moved out of the map into a kept place.
+  float* FloatSlotByName(const FloatKey& key);
+  /// Moves the float entry `key` out of the map into a kept place, under `id` (0 for a plain
+  /// name), giving the place's former float back to the map; null when there is no float
+  /// under `key`.
+  float* KeepFloat(const std::string& key, std::uint64_t id);
   /// Gives every kept float back to the map.
   void ReturnKeptFloats() const;
 
-  // The kept floats first: with the shared state in front of them they are the context's
-  // first cache line, which is what a running effect reads on every frame.
-  mutable std::array<KeptFloat, 2> kept_;
+  // The kept floats' numbers, values and marks first: behind the shared state they are the
+  // context's first cache line, which is all a running effect reads on every frame. Four: an
+  // effect that waits reads three entries on every frame (its two delay entries and one of
+  // its own).
+  std::array<std::uint64_t, kKept> keptIds_{};  // the FloatKey each was kept for, or 0
+  mutable std::array<float, kKept> keptValues_{};
+  mutable std::array<bool, kKept> keptHeld_{};
   std::size_t nextKept_ = 0;
+  std::array<std::string, kKept> keptKeys_;
   std::vector<engine::Ref<CombatActor>> targets_;
   mutable std::map<std::string, std::any> data_;
 };

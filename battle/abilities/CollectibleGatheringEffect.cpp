@@ -17,9 +17,9 @@ static engine::Registration<CollectibleGatheringEffect> registration("Collectibl
 static engine::Registration<CollectiblePickUpEffect> pickUpRegistration("CollectiblePickUpEffect");
 
 namespace {
-// The keys as strings made once: a gathering reads them on every frame.
-const std::string& WaitElapsedKey() {
-  static const std::string key(CollectibleGatheringEffect::WaitElapsedContextDataKey);
+// The keys made once: a gathering reads them on every frame.
+const FloatKey& WaitElapsedKey() {
+  static const FloatKey key(CollectibleGatheringEffect::WaitElapsedContextDataKey);
   return key;
 }
 const std::string& GatheringInProgressKey() {
@@ -50,7 +50,7 @@ std::shared_ptr<AbilityEffectContext> CollectibleGatheringEffect::GetContext(Abi
 
 void CollectibleGatheringEffect::ContextStarted(AbilityEffectContext* context, AbilityActivationContext& activationContext) {
   AbilityEffect::ContextStarted(context, activationContext);
-  if (context != nullptr) context->SetFloat(WaitElapsedKey(), 0.0f);
+  if (context != nullptr) context->SetFloat(WaitElapsedKey().Name(), 0.0f);
 }
 
 void CollectibleGatheringEffect::ContextUpdated(AbilityEffectContext* context, AbilityActivationContext& activationContext) {
@@ -82,11 +82,12 @@ void CollectibleGatheringEffect::BeginPickUp(AbilityEffectContext& context, Comb
 }
 
 bool CollectibleGatheringEffect::DidFinishWaiting(AbilityEffectContext& context) {
-  std::optional<float> waited = context.GetFloat(WaitElapsedKey());
-  if (context.FirstTarget() != nullptr || !waited) return false;
-  const float total = *waited + GetWorld().Time().deltaTime;
-  context.SetFloat(WaitElapsedKey(), total);
-  return total >= waitingTime;
+  if (context.FirstTarget() != nullptr) return false;
+  // Read and written in place on every frame of the wait.
+  float* waited = context.FloatSlot(WaitElapsedKey());
+  if (waited == nullptr) return false;
+  *waited += GetWorld().Time().deltaTime;
+  return *waited >= waitingTime;
 }
 
 void CollectiblePickUpEffect::Reflect(engine::TypeBuilder<CollectiblePickUpEffect>& type) {

@@ -104,52 +104,73 @@ void Actor::OnUpdate() { UpdateGameplay(); }
 
 void Actor::UpdateGameplay() {
   if (Zone() == nullptr) return;
+  // An actor that runs nothing (most blocks, most of the time) only tells its listeners.
+  if (!abilityCooldownContexts.empty() || !modifierContexts.empty()) RunPasses();
+  EventUtilities::Notify(ModifierContextsUpdated, *this);
+}
 
-  // Handlers may start or end cooldowns and contexts of this actor: both passes run over
-  // copies taken here, whose storage is reused from frame to frame (a nested pass gets a fresh
-  // one). Whether an entry of the copy is still held is asked only once something was removed
-  // since the copy was taken.
-  std::vector<std::shared_ptr<AbilityCooldownContext>> cooldowns;
+void Actor::RunPasses() {
+  struct Pass {
+    Actor& actor;
+    explicit Pass(Actor& a) : actor(a) { ++actor.passDepth_; }
+    ~Pass() {
+      if (--actor.passDepth_ > 0) return;
+      actor.cooldownsLetGo_.clear();
+      actor.contextsLetGo_.clear();
+    }
+  } pass(*this);
+  if (!abilityCooldownContexts.empty()) UpdateCooldownContexts();
+  // Asked after the cooldowns, whose handlers may have added contexts for this frame.
+  if (!modifierContexts.empty()) UpdateModifierContexts(GetWorld().Time().deltaTime);
+}
+
+// Handlers may start or end cooldowns and contexts of this actor: both passes run over copies
+// taken when they begin, whose storage is reused from frame to frame (a nested pass gets a
+// fresh one). The copies hold plain pointers: what a handler removes stays alive in the
+// let-go lists until the pass is over, so a pointer of the copy never dangles and is never
+// taken by a context made later. Whether an entry of the copy is still held is asked only
+// once something was removed since the copy was taken.
+void Actor::UpdateCooldownContexts() {
+  std::vector<AbilityCooldownContext*> cooldowns;
   cooldowns.swap(cooldownPass_);
   cooldowns.clear();
-  for (const auto& [ability, context] : abilityCooldownContexts) cooldowns.push_back(context);
+  for (const auto& [ability, context] : abilityCooldownContexts) cooldowns.push_back(context.get());
   const std::uint64_t cooldownRemovals = cooldownRemovals_;
-  for (const auto& context : cooldowns) {
+  for (AbilityCooldownContext* context : cooldowns) {
     // Removed by a handler earlier in this pass.
     if (cooldownRemovals_ != cooldownRemovals && !IsRegistered(*context)) continue;
     if (!HasAbility(context->GetAbility())) {
-      RemoveAbilityCooldownContext(context.get());
+      RemoveAbilityCooldownContext(context);
       continue;
     }
-    context->Update();
+    context->Advance();
   }
   cooldowns.clear();
   cooldownPass_.swap(cooldowns);
+}
 
-  const float deltaTime = GetWorld().Time().deltaTime;
-  std::vector<std::shared_ptr<ModifierContext>> contexts;
+void Actor::UpdateModifierContexts(float deltaTime) {
+  std::vector<ModifierContext*> contexts;
   contexts.swap(modifierPass_);
   contexts.clear();
-  contexts.insert(contexts.end(), modifierContexts.begin(), modifierContexts.end());
+  for (const auto& context : modifierContexts) contexts.push_back(context.get());
   const std::uint64_t modifierRemovals = modifierRemovals_;
-  for (const auto& context : contexts) {
+  for (ModifierContext* context : contexts) {
     // A context removed earlier in this pass (a dismissal from a handler) has ended: it is
-    // never updated again.
+    // never updated again, unless it was added back since.
     if (modifierRemovals_ != modifierRemovals &&
-        std::ranges::find(modifierContexts, context) == modifierContexts.end()) {
+        std::ranges::none_of(modifierContexts, [context](const auto& held) { return held.get() == context; })) {
       continue;
     }
     if (!context->IsValid()) {
       context->CancelModification(this);
-      RemoveModifierContext(context.get());
+      RemoveModifierContext(context);
     } else {
       context->UpdateModification(this, deltaTime);
     }
   }
   contexts.clear();
   modifierPass_.swap(contexts);
-
-  EventUtilities::Notify(ModifierContextsUpdated, *this);
 }
 
 void Actor::BeginGameplay() {
@@ -176,6 +197,9 @@ bool Actor::IsAbilityActivationLegal(Ability* ability) {
 void Actor::EndGameplay() {
   CancelAbilityCooldownContexts();
   if (!abilityCooldownContexts.empty()) ++cooldownRemovals_;
+  if (passDepth_ > 0) {
+    for (const auto& [ability, context] : abilityCooldownContexts) cooldownsLetGo_.push_back(context);
+  }
   abilityCooldownContexts.clear();
   SetZone(nullptr);
 }
@@ -261,7 +285,11 @@ void Actor::RemoveAbilityCooldownContext(AbilityCooldownContext* context) {
   context->DidExpire.Remove(this, &Actor::CooldownDidExpire);
   context->DidCancel.Remove(this, &Actor::CooldownDidCancel);
   // Found by the context itself: its ability may already have been destroyed.
-  if (std::erase_if(abilityCooldownContexts, [context](const auto& entry) { return entry.second.get() == context; }) > 0) {
+  if (std::erase_if(abilityCooldownContexts, [this, context](const auto& entry) {
+        if (entry.second.get() != context) return false;
+        if (passDepth_ > 0) cooldownsLetGo_.push_back(entry.second);
+        return true;
+      }) > 0) {
     ++cooldownRemovals_;
   }
 }
@@ -282,7 +310,8 @@ bool Actor::IsRegistered(const AbilityCooldownContext& context) const {
 bool Actor::IsCooldownValid(const AbilityCooldownContext& context) const { return HasAbility(context.GetAbility()); }
 
 void Actor::CooldownDidUpdate(AbilityCooldownContext& context) {
-  if (!IsCooldownValid(context)) return;
+  // Raised on every frame of every cooldown: the check waits for a listener.
+  if (!AbilityCooldownUpdated.HasHandlers() || !IsCooldownValid(context)) return;
   EventUtilities::Notify(AbilityCooldownUpdated, *this, context);
 }
 
@@ -317,6 +346,7 @@ void Actor::RemoveModifierContext(ModifierContext* context) {
   context->EndModification(this);
   if (std::erase(modifierContexts, keep) > 0) ++modifierRemovals_;
   EventUtilities::Notify(ModifierContextRemoved, *this, *keep);
+  if (passDepth_ > 0) contextsLetGo_.push_back(std::move(keep));
 }
 
 void Actor::RemoveModifierContexts() {

@@ -121,6 +121,9 @@ class Actor : public engine::Component {
   virtual void LevelWasUpdated();
   /// Double dispatch; a plain actor calls nothing.
   virtual void Accept(IFoundationVisitor* visitor);
+  /// This actor as a combat actor, or null: the cast the battle makes on every frame, at
+  /// the cost of one call.
+  virtual CombatActor* AsCombatActor() { return nullptr; }
 
   // --- abilities ------------------------------------------------------------------------------
   /// The one entry to start an ability; true when an activation was created and started.
@@ -191,12 +194,19 @@ class Actor : public engine::Component {
   std::vector<std::shared_ptr<ModifierContext>> modifierContexts;
 
  private:
-  // The storage of the per-frame passes' copies, and how many cooldowns and modifier contexts
-  // were ever removed: a pass asks whether an entry is still held only after a removal.
-  std::vector<std::shared_ptr<AbilityCooldownContext>> cooldownPass_;
-  std::vector<std::shared_ptr<ModifierContext>> modifierPass_;
+  // The storage of the per-frame passes' copies (plain pointers, no shares taken), and how
+  // many cooldowns and modifier contexts were ever removed: a pass asks whether an entry is
+  // still held only after a removal.
+  std::vector<AbilityCooldownContext*> cooldownPass_;
+  std::vector<ModifierContext*> modifierPass_;
   std::uint64_t cooldownRemovals_ = 0;
   std::uint64_t modifierRemovals_ = 0;
+  // While a pass runs (passDepth_ > 0), what leaves the lists is held here until the
+  // outermost pass ends: no entry of a copy is freed, and no new context can take the
+  // address of a removed one, before the pass is over.
+  int passDepth_ = 0;
+  std::vector<std::shared_ptr<AbilityCooldownContext>> cooldownsLetGo_;
+  std::vector<std::shared_ptr<ModifierContext>> contextsLetGo_;
 
  protected:
   float abilityBeginDelay = 0;
@@ -245,6 +255,9 @@ class Actor : public engine::Component {
   Event<Actor&, FloatLinearAttribute&> WillComputeLevelUpCost;
 
  private:
+  void RunPasses();
+  void UpdateCooldownContexts();
+  void UpdateModifierContexts(float deltaTime);
   bool HasAbility(const Ability* ability) const;
   bool IsCooldownValid(const AbilityCooldownContext& context) const;
   bool IsRegistered(const AbilityCooldownContext& context) const;

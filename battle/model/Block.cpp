@@ -135,7 +135,8 @@ OptionalCombatActorList Block::GetAlliedTargets() {
 CombatActorList Block::GetCombatActors() {
   CombatActorList list;
   for (const engine::Ref<Actor>& held : actors) {
-    if (auto* combatActor = dynamic_cast<CombatActor*>(held.Get())) list.push_back(combatActor);
+    Actor* actor = held.Get();
+    if (CombatActor* combatActor = actor != nullptr ? actor->AsCombatActor() : nullptr) list.push_back(combatActor);
   }
   return list;
 }

@@ -53,6 +53,8 @@ class CombatActor : public Actor {
 
   /// Refills the current toughness, then begins as every actor does.
   void BeginGameplay() override;
+  /// This actor.
+  CombatActor* AsCombatActor() final { return this; }
   /// Only an actor in combat may activate abilities.
   bool IsAbilityActivationLegal(Ability* ability) override;
 

@@ -79,7 +79,8 @@ OptionalCombatActorList NeutralZone::GetNeutralTargets() { return GetCombatActor
 CombatActorList NeutralZone::GetCombatActors() {
   CombatActorList list;
   for (const auto& actor : *actors) {
-    if (auto* combatActor = dynamic_cast<CombatActor*>(actor.Get())) list.push_back(combatActor);
+    Actor* held = actor.Get();
+    if (CombatActor* combatActor = held != nullptr ? held->AsCombatActor() : nullptr) list.push_back(combatActor);
   }
   return list;
 }

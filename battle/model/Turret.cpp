@@ -92,9 +92,16 @@ void Turret::TrimBlocks() {
 }
 
 int Turret::GetBlockIndex(const Block* block) {
-  const std::vector<Block*> sorted = SortedBlocks();
-  auto it = std::ranges::find(sorted, block);
-  return it == sorted.end() ? -1 : static_cast<int>(it - sorted.begin());
+  // Counted over the kept list in place: every automatic target asks, on every retry.
+  if (!sortedBlocks) SortedBlocks();
+  int index = 0;
+  for (const engine::Ref<Block>& held : *sortedBlocks) {
+    const Block* current = held.Get();
+    if (current == nullptr) continue;
+    if (current == block) return index;
+    ++index;
+  }
+  return -1;
 }
 
 // --- actor overrides ----------------------------------------------------------------------------

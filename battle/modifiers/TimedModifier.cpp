@@ -23,13 +23,9 @@ float TimedModifier::GetActualDuration(Actor* owner, Actor* target) const {
   return CombatStatUtils::OwnerAndTargetValue(duration, owner, ownerBasedDurationStats, target, targetBasedDurationStats);
 }
 
-velmorra::Modifier* TimedModifierContext::Modifier() const { return TimedModifier(); }
-
 void TimedModifierContext::SetModifier(velmorra::Modifier* value) {
   SetTimedModifier(dynamic_cast<velmorra::TimedModifier*>(value));
 }
-
-velmorra::TimedModifier* TimedModifierContext::TimedModifier() const { return timedModifier.Get(); }
 
 void TimedModifierContext::SetTimedModifier(velmorra::TimedModifier* value) {
   timedModifier = value;
@@ -42,7 +38,8 @@ bool TimedModifierContext::IsNegative() const {
 }
 
 bool TimedModifierContext::IsValid() const {
-  return ModifierContext::IsValid() && TimedModifier() != nullptr && !IsExpired();
+  // The base's test with the modifier read in place.
+  return Owner() != nullptr && Target() != nullptr && TimedModifier() != nullptr && !IsExpired();
 }
 
 bool TimedModifierContext::IsExpired() const {

@@ -50,8 +50,8 @@ class TimedModifierContext : public ModifierContext {
   /// The effective duration.
   const FloatLinearAttribute& Duration() const { return duration; }
 
-  /// The timed modifier.
-  velmorra::Modifier* Modifier() const override;
+  /// The timed modifier (asked several times a frame, so read in place: final).
+  velmorra::Modifier* Modifier() const final;
   /// Stores the value when it is a timed modifier, otherwise none.
   void SetModifier(velmorra::Modifier* value) override;
   /// The timed modifier's IsNegative; false without one.
@@ -64,7 +64,7 @@ class TimedModifierContext : public ModifierContext {
   void UpdateModification(Actor* runner, float elapsedDeltaTime) override;
 
   /// The timed modifier, or null.
-  virtual velmorra::TimedModifier* TimedModifier() const;
+  velmorra::TimedModifier* TimedModifier() const { return timedModifier.Get(); }
   /// Sets the timed modifier.
   virtual void SetTimedModifier(velmorra::TimedModifier* value);
   /// Duration above 0 and elapsed strictly beyond it.
@@ -79,5 +79,7 @@ class TimedModifierContext : public ModifierContext {
  private:
   engine::Ref<velmorra::TimedModifier> timedModifier;
 };
+
+inline velmorra::Modifier* TimedModifierContext::Modifier() const { return TimedModifier(); }
 
 }  // namespace velmorra

@@ -142,5 +142,75 @@ INSTANTIATE_TEST_SUITE_P(
                  "First.Updated Second.Updated Third.Updated Fourth.Updated"}),
     testsupport::CaseName());
 
+// What a handler lets go of in the middle of a pass stays alive until the pass is over (the
+// pass holds no share of its entries, so nothing it still walks over may be freed, and no
+// entry made later may take a freed one's place), and goes then. An entry added after it
+// waits for the next frame.
+using LetGoInAPassTest = ModelTest;
+
+TEST_F(LetGoInAPassTest, CooldownLivesToThePassEndAndOneAddedWaits) {
+  Unit* unit = Fighter("Unit", 10);
+  auto cooling = [&](const std::string& name, float length) {
+    Ability* ability = AddAbility(unit, name, 0, {EndlessEffect(unit, name + " Effect")});
+    ability->SetCooldown(length);
+    return ability;
+  };
+  Ability* a = cooling("A", 0);  // runs out on its first update
+  Ability* b = cooling("B", 1000);
+  Ability* c = cooling("C", 1000);
+  Ability* d = cooling("D", 1000);
+  for (Ability* ability : {a, b, c}) unit->AddAbilityCooldownContext(ability);
+  // Only the actor holds B's cooldown.
+  const std::weak_ptr<AbilityCooldownContext> bCooldown = unit->GetAbilityCooldownContext(b)->weak_from_this();
+  auto name = [](AbilityCooldownContext& context) { return context.GetAbility()->Name(); };
+  unit->AbilityCooldownUpdated.AddFunction(this, [&](Actor&, AbilityCooldownContext& x) {
+    log.Add("Updated(" + name(x) + ")");
+    if (x.GetAbility() == c) log.Add(bCooldown.expired() ? "B-gone" : "B-alive");
+  });
+  unit->AbilityCooldownExpired.AddFunction(this, [&](Actor&, AbilityCooldownContext& x) {
+    log.Add("Expired(" + name(x) + ")");
+    if (x.GetAbility() != a) return;
+    unit->RemoveAbilityCooldownContext(unit->GetAbilityCooldownContext(b));
+    unit->AddAbilityCooldownContext(d);
+  });
+
+  world.Step();
+  EXPECT_EQ(log.Take(), "Updated(A) Expired(A) Updated(C) B-alive");
+  EXPECT_TRUE(bCooldown.expired()) << "let go once the pass was over";
+  world.Step();
+  EXPECT_EQ(log.Take(), "Updated(C) B-gone Updated(D)");
+}
+
+TEST_F(LetGoInAPassTest, ModifierContextLivesToThePassEndAndOneAddedWaits) {
+  Unit* unit = Fighter("Unit", 10);
+  auto modifier = [&](const std::string& name) {
+    auto* m = MakeModifier<MeddlingModifier>(name);
+    m->log = &log;
+    return m;
+  };
+  MeddlingModifier* first = modifier("First");
+  MeddlingModifier* second = modifier("Second");
+  MeddlingModifier* third = modifier("Third");
+  MeddlingModifier* fourth = modifier("Fourth");
+  Apply(first, unit);
+  // Only the actor holds the second context.
+  const std::weak_ptr<velmorra::ModifierContext> secondContext = Apply(second, unit);
+  Apply(third, unit);
+  bool done = false;
+  first->onUpdate = [&] {
+    if (std::exchange(done, true)) return;
+    unit->RemoveModifierContext(secondContext.lock().get());
+    Apply(fourth, unit);
+  };
+  third->onUpdate = [&] { log.Add(secondContext.expired() ? "Second-gone" : "Second-alive"); };
+  log.Take();
+
+  world.Step();
+  EXPECT_EQ(log.Take(), "First.Updated Second.Ended Fourth.Began Third.Updated Second-alive");
+  EXPECT_TRUE(secondContext.expired()) << "let go once the pass was over";
+  world.Step();
+  EXPECT_EQ(log.Take(), "First.Updated Third.Updated Second-gone Fourth.Updated");
+}
+
 }  // namespace
 }  // namespace velmorratest

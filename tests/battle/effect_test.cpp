@@ -22,6 +22,7 @@
 #include "battle/modifiers/ModifierContext.h"
 #include "foundation/LinearAttribute.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -153,6 +154,37 @@ TEST(EffectContextData, NamedFloatsReadTheSameInTheirKeptPlacesAsByName) {
   ASSERT_TRUE(reader.Data().contains(delay));
   EXPECT_EQ(std::any_cast<float>(reader.Data().at(delay)), 5.0f);
   EXPECT_EQ(reader.Data().size(), 1u);
+}
+
+TEST(EffectContextData, AKeyFindsItsOwnPlaceByItsNumber) {
+  // A key made once keeps its entry's place under its own number: a key made later in the
+  // same storage never reads the place an earlier one found, and reading through a key and
+  // by name agree.
+  using velmorra::AbilityEffectContext;
+  using velmorra::FloatKey;
+  AbilityEffectContext context;
+  context.SetFloat("A", 1);
+  context.SetFloat("B", 2);
+  std::optional<FloatKey> key;
+  key.emplace("A");
+  ASSERT_NE(context.FloatSlot(*key), nullptr);
+  EXPECT_EQ(*context.FloatSlot(*key), 1.0f);
+  const std::uint64_t first = key->Id();
+  key.reset();
+  key.emplace("B");  // in the storage the first key had
+  EXPECT_NE(key->Id(), first);
+  ASSERT_NE(context.FloatSlot(*key), nullptr);
+  EXPECT_EQ(*context.FloatSlot(*key), 2.0f) << "a later key never takes an earlier key's place";
+
+  const FloatKey sameName("B");
+  EXPECT_EQ(context.FloatSlot(sameName), context.FloatSlot(*key));
+  *context.FloatSlot(*key) = 3;
+  EXPECT_EQ(context.GetFloat("B"), 3.0f);
+  context.SetFloat("B", 4);
+  EXPECT_EQ(*context.FloatSlot(sameName), 4.0f);
+  context.Data().erase("B");
+  EXPECT_EQ(context.FloatSlot(*key), nullptr);
+  EXPECT_EQ(context.GetFloat("B"), std::nullopt);
 }
 
 TEST_F(EffectTest, TraitQueries) {
