@@ -32,29 +32,38 @@ struct PassCase : testsupport::NamedCase {
   bool secondEntryAdvances = true;  // whether the second entry's own state moves in the first frame
 };
 
-class CooldownPassTest : public ModelTest, public ::testing::WithParamInterface<PassCase> {};
-
-TEST_P(CooldownPassTest, RunsOverWhatWasHeldWhenItBegan) {
-  const PassCase& c = GetParam();
-  Unit* unit = Fighter("Unit", 10);
-  auto cooling = [&](const std::string& name, float length) {
+// A unit with four abilities: A's cooldown runs out on its first update, B's, C's and D's
+// last (practically) forever; A, B and C cool from the start.
+class CoolingUnitTest : public ModelTest {
+ protected:
+  CoolingUnitTest() {
+    for (Ability* ability : {a, b, c}) unit->AddAbilityCooldownContext(ability);
+  }
+  Ability* Cooling(const std::string& name, float length) {
     Ability* ability = AddAbility(unit, name, 0, {EndlessEffect(unit, name + " Effect")});
     ability->SetCooldown(length);
     return ability;
-  };
-  Ability* a = cooling("A", 0);  // runs out on its first update
-  Ability* b = cooling("B", 1000);
-  Ability* c3 = cooling("C", 1000);
-  Ability* d = cooling("D", 1000);
-  for (Ability* ability : {a, b, c3}) unit->AddAbilityCooldownContext(ability);
+  }
+  static std::string NameOf(AbilityCooldownContext& context) { return context.GetAbility()->Name(); }
+
+  Unit* unit = Fighter("Unit", 10);
+  Ability* a = Cooling("A", 0);
+  Ability* b = Cooling("B", 1000);
+  Ability* c = Cooling("C", 1000);
+  Ability* d = Cooling("D", 1000);
+};
+
+class CooldownPassTest : public CoolingUnitTest, public ::testing::WithParamInterface<PassCase> {};
+
+TEST_P(CooldownPassTest, RunsOverWhatWasHeldWhenItBegan) {
+  const PassCase& pass = GetParam();
   const std::shared_ptr<AbilityCooldownContext> bCooldown = unit->GetAbilityCooldownContext(b)->shared_from_this();
-  auto name = [](AbilityCooldownContext& context) { return context.GetAbility()->Name(); };
-  unit->AbilityCooldownUpdated.AddFunction(this, [&](Actor&, AbilityCooldownContext& x) { log.Add("Updated(" + name(x) + ")"); });
-  unit->AbilityCooldownCanceled.AddFunction(this, [&](Actor&, AbilityCooldownContext& x) { log.Add("Canceled(" + name(x) + ")"); });
-  unit->AbilityCooldownExpired.AddFunction(this, [&, c](Actor&, AbilityCooldownContext& x) {
-    log.Add("Expired(" + name(x) + ")");
+  unit->AbilityCooldownUpdated.AddFunction(this, [&](Actor&, AbilityCooldownContext& x) { log.Add("Updated(" + NameOf(x) + ")"); });
+  unit->AbilityCooldownCanceled.AddFunction(this, [&](Actor&, AbilityCooldownContext& x) { log.Add("Canceled(" + NameOf(x) + ")"); });
+  unit->AbilityCooldownExpired.AddFunction(this, [&, pass](Actor&, AbilityCooldownContext& x) {
+    log.Add("Expired(" + NameOf(x) + ")");
     if (x.GetAbility() != a) return;
-    switch (c.meddling) {
+    switch (pass.meddling) {
       case Meddling::Nothing: break;
       case Meddling::RemovesALaterOne: unit->RemoveAbilityCooldownContext(unit->GetAbilityCooldownContext(b)); break;
       case Meddling::CancelsALaterOne: unit->GetAbilityCooldownContext(b)->Cancel(); break;
@@ -63,10 +72,10 @@ TEST_P(CooldownPassTest, RunsOverWhatWasHeldWhenItBegan) {
   });
 
   world.Step();
-  EXPECT_EQ(log.Take(), c.firstFrame);
-  EXPECT_EQ(bCooldown->CooldownElapsed() > 0, c.secondEntryAdvances) << "a cooldown removed earlier in the pass stands still";
+  EXPECT_EQ(log.Take(), pass.firstFrame);
+  EXPECT_EQ(bCooldown->CooldownElapsed() > 0, pass.secondEntryAdvances) << "a cooldown removed earlier in the pass stands still";
   world.Step();
-  EXPECT_EQ(log.Take(), c.secondFrame);
+  EXPECT_EQ(log.Take(), pass.secondFrame);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -147,28 +156,17 @@ INSTANTIATE_TEST_SUITE_P(
 // entry made later may take a freed one's place), and goes then. An entry added after it
 // waits for the next frame.
 using LetGoInAPassTest = ModelTest;
+using CooldownLetGoInAPassTest = CoolingUnitTest;
 
-TEST_F(LetGoInAPassTest, CooldownLivesToThePassEndAndOneAddedWaits) {
-  Unit* unit = Fighter("Unit", 10);
-  auto cooling = [&](const std::string& name, float length) {
-    Ability* ability = AddAbility(unit, name, 0, {EndlessEffect(unit, name + " Effect")});
-    ability->SetCooldown(length);
-    return ability;
-  };
-  Ability* a = cooling("A", 0);  // runs out on its first update
-  Ability* b = cooling("B", 1000);
-  Ability* c = cooling("C", 1000);
-  Ability* d = cooling("D", 1000);
-  for (Ability* ability : {a, b, c}) unit->AddAbilityCooldownContext(ability);
+TEST_F(CooldownLetGoInAPassTest, LivesToThePassEndAndOneAddedWaits) {
   // Only the actor holds B's cooldown.
   const std::weak_ptr<AbilityCooldownContext> bCooldown = unit->GetAbilityCooldownContext(b)->weak_from_this();
-  auto name = [](AbilityCooldownContext& context) { return context.GetAbility()->Name(); };
   unit->AbilityCooldownUpdated.AddFunction(this, [&](Actor&, AbilityCooldownContext& x) {
-    log.Add("Updated(" + name(x) + ")");
+    log.Add("Updated(" + NameOf(x) + ")");
     if (x.GetAbility() == c) log.Add(bCooldown.expired() ? "B-gone" : "B-alive");
   });
   unit->AbilityCooldownExpired.AddFunction(this, [&](Actor&, AbilityCooldownContext& x) {
-    log.Add("Expired(" + name(x) + ")");
+    log.Add("Expired(" + NameOf(x) + ")");
     if (x.GetAbility() != a) return;
     unit->RemoveAbilityCooldownContext(unit->GetAbilityCooldownContext(b));
     unit->AddAbilityCooldownContext(d);
