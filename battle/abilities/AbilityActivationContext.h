@@ -40,6 +40,11 @@ class AbilityActivationContext : public AbilityRunContext<AbilityActivationConte
   /// The top-level effects that have completed.
   const std::vector<engine::Ref<AbilityEffect>>& CompletedEffects() const { return completedEffects_; }
 
+  /// Asks the processor to read the list of running effects ahead of an update (a hint).
+  void PrefetchRunningEffects() const {
+    __builtin_prefetch(effectContexts_.data());
+    if (const Ability* ability = ability_.Get()) __builtin_prefetch(ability);
+  }
   /// Starts every top-level effect in list order (when legal).
   void Start();
   /// Ability and owner exist, and every top-level effect is running or completed.

@@ -64,7 +64,14 @@ void AbilityActivationCoordinator::UpdateAbilityActivationContexts() {
     if (context != nullptr) pass.push_back(context.get());
   }
   ++passDepth_;
-  for (AbilityActivationContext* context : pass) {
+  // A large battle's activations lie far apart in memory: each is asked for a few turns ahead
+  // (its own lines, then the list of its running effects), so that its turn finds it read.
+  constexpr std::size_t kAhead = 8;
+  const std::size_t count = pass.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) __builtin_prefetch(pass[i + kAhead]);
+    if (i + kAhead / 2 < count) pass[i + kAhead / 2]->PrefetchRunningEffects();
+    AbilityActivationContext* context = pass[i];
     // The run stops at the first void activation; the others wait for the next frame.
     if (WasRemovedInPass(context)) break;
     context->Update();
