@@ -73,7 +73,7 @@ void AbilityActivationCoordinator::UpdateAbilityActivationContexts() {
     if (i + kAhead / 2 < count) pass[i + kAhead / 2]->PrefetchRunningEffects();
     AbilityActivationContext* context = pass[i];
     // The run stops at the first void activation; the others wait for the next frame.
-    if (WasRemovedInPass(context)) break;
+    if (WasAbilityActivationContextRemoved(context)) break;
     context->Update();
   }
   pass.clear();
@@ -174,12 +174,7 @@ void AbilityActivationCoordinator::Compact() {
   slots_.resize(next);
 }
 
-bool AbilityActivationCoordinator::WasAbilityActivationContextRemoved(
-    const std::shared_ptr<AbilityActivationContext>& context) {
-  return WasRemovedInPass(context.get());
-}
-
-bool AbilityActivationCoordinator::WasRemovedInPass(AbilityActivationContext* context) {
+bool AbilityActivationCoordinator::WasAbilityActivationContextRemoved(AbilityActivationContext* context) {
   if (context != nullptr && context->IsLegal()) return false;
   RemoveAbilityActivationContext(context);
   return true;

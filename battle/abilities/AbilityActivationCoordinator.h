@@ -47,7 +47,7 @@ class AbilityActivationCoordinator : public engine::Component {
   /// Forgets a held activation, without any event.
   void RemoveAbilityActivationContext(AbilityActivationContext* context);
   /// Drops the activation when it is null or not legal and answers whether it did.
-  bool WasAbilityActivationContextRemoved(const std::shared_ptr<AbilityActivationContext>& context);
+  bool WasAbilityActivationContextRemoved(AbilityActivationContext* context);
   /// The owner's running activations (empty for a null owner).
   std::vector<std::shared_ptr<AbilityActivationContext>> GetAbilityActivationContexts(const Actor* owner) const;
   /// The first running activation of `ability` by `actor`, or null.
@@ -95,7 +95,6 @@ class AbilityActivationCoordinator : public engine::Component {
   std::vector<AbilityActivationContext*> pass_;
   int passDepth_ = 0;
   std::vector<std::shared_ptr<AbilityActivationContext>> letGo_;
-  bool WasRemovedInPass(AbilityActivationContext* context);
 };
 
 }  // namespace velmorra

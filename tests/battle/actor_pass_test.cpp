@@ -100,20 +100,26 @@ class MeddlingModifier : public LoggingModifier {
   }
 };
 
-class ModifierPassTest : public ModelTest, public ::testing::WithParamInterface<PassCase> {};
+// A unit and four modifiers that log their updates (none applied yet).
+class ModifiedUnitTest : public ModelTest {
+ protected:
+  MeddlingModifier* Logging(const std::string& name) {
+    auto* modifier = MakeModifier<MeddlingModifier>(name);
+    modifier->log = &log;
+    return modifier;
+  }
+
+  Unit* unit = Fighter("Unit", 10);
+  MeddlingModifier* first = Logging("First");
+  MeddlingModifier* second = Logging("Second");
+  MeddlingModifier* third = Logging("Third");
+  MeddlingModifier* fourth = Logging("Fourth");
+};
+
+class ModifierPassTest : public ModifiedUnitTest, public ::testing::WithParamInterface<PassCase> {};
 
 TEST_P(ModifierPassTest, RunsOverWhatWasHeldWhenItBegan) {
   const PassCase& c = GetParam();
-  Unit* unit = Fighter("Unit", 10);
-  auto modifier = [&](const std::string& name) {
-    auto* m = MakeModifier<MeddlingModifier>(name);
-    m->log = &log;
-    return m;
-  };
-  MeddlingModifier* first = modifier("First");
-  MeddlingModifier* second = modifier("Second");
-  MeddlingModifier* third = modifier("Third");
-  MeddlingModifier* fourth = modifier("Fourth");
   Apply(first, unit);
   std::shared_ptr<velmorra::ModifierContext> secondContext = Apply(second, unit);
   Apply(third, unit);
@@ -155,8 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
 // pass holds no share of its entries, so nothing it still walks over may be freed, and no
 // entry made later may take a freed one's place), and goes then. An entry added after it
 // waits for the next frame.
-using LetGoInAPassTest = ModelTest;
 using CooldownLetGoInAPassTest = CoolingUnitTest;
+using ModifierContextLetGoInAPassTest = ModifiedUnitTest;
 
 TEST_F(CooldownLetGoInAPassTest, LivesToThePassEndAndOneAddedWaits) {
   // Only the actor holds B's cooldown.
@@ -179,17 +185,7 @@ TEST_F(CooldownLetGoInAPassTest, LivesToThePassEndAndOneAddedWaits) {
   EXPECT_EQ(log.Take(), "Updated(C) B-gone Updated(D)");
 }
 
-TEST_F(LetGoInAPassTest, ModifierContextLivesToThePassEndAndOneAddedWaits) {
-  Unit* unit = Fighter("Unit", 10);
-  auto modifier = [&](const std::string& name) {
-    auto* m = MakeModifier<MeddlingModifier>(name);
-    m->log = &log;
-    return m;
-  };
-  MeddlingModifier* first = modifier("First");
-  MeddlingModifier* second = modifier("Second");
-  MeddlingModifier* third = modifier("Third");
-  MeddlingModifier* fourth = modifier("Fourth");
+TEST_F(ModifierContextLetGoInAPassTest, LivesToThePassEndAndOneAddedWaits) {
   Apply(first, unit);
   // Only the actor holds the second context.
   const std::weak_ptr<velmorra::ModifierContext> secondContext = Apply(second, unit);
