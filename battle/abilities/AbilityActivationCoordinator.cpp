@@ -81,7 +81,9 @@ void AbilityActivationCoordinator::UpdateAbilityActivationContexts() {
   const std::size_t count = slots_.size();
   for (std::size_t slot = 0; slot < count; ++slot) {
     PrefetchTurn(slot);
-    AbilityActivationContext* context = slots_[slot].get();
+    // A record names its activation, which is then held in this slot: the slot is not read.
+    AbilityActivationContext* context = records_[slot].activation;
+    if (context == nullptr) context = slots_[slot].get();
     if (context == nullptr) continue;
     // The run stops at the first void activation; the others wait for the next frame.
     if (!TakeTurn(context, slot)) break;
@@ -119,22 +121,20 @@ void AbilityActivationCoordinator::PrefetchTurn(std::size_t slot) const {
   // themselves are read in order.
   constexpr std::size_t kAhead = 8;
   const std::size_t ahead = slot + kAhead;
-  if (ahead < records_.size()) {
-    const FrameRecord& record = records_[ahead];
-    if (record.activation != nullptr) {
-      for (const engine::LifeTokenRef& token : record.tokens) {
-        if (token) __builtin_prefetch(token.operator->());
-      }
-      const auto address = reinterpret_cast<std::uintptr_t>(record.context.get());
-      // The context's kept floats, and the count of its shares, which sits just before a
-      // context made by make_shared (taking a share writes it).
-      __builtin_prefetch(reinterpret_cast<const void*>(address - 16), 1);
-      __builtin_prefetch(reinterpret_cast<const void*>(address + 48));
-      __builtin_prefetch(record.effect);
-    } else if (const AbilityActivationContext* context = slots_[ahead].get()) {
-      __builtin_prefetch(context);
-      context->PrefetchRunningEffects();
+  if (ahead >= records_.size()) return;
+  const FrameRecord& record = records_[ahead];
+  if (record.activation != nullptr) {
+    for (const engine::LifeTokenRef& token : record.tokens) {
+      if (token) __builtin_prefetch(token.operator->());
     }
+    // The context's kept floats (behind its shared state) and the effect's first line.
+    const char* context = reinterpret_cast<const char*>(record.context);
+    __builtin_prefetch(context + 24);
+    __builtin_prefetch(context + 72);
+    __builtin_prefetch(record.effect);
+  } else if (const AbilityActivationContext* context = slots_[ahead].get()) {
+    __builtin_prefetch(context);
+    context->PrefetchRunningEffects();
   }
 }
 
@@ -159,11 +159,33 @@ bool AbilityActivationCoordinator::TakeTurn(AbilityActivationContext* context, s
     return false;
   }
   AbilityEffect* effect = record->effect;
-  // A share for the call: Perform may complete the effect, which erases its context (and the
-  // record, which must not be read again in this turn).
-  const std::shared_ptr<AbilityEffectContext> effectContext = record->context;
-  effect->ContextUpdated(effectContext.get(), *context);
+  AbilityEffectContext* effectContext = record->context;
+  // The record must not be read again in this turn: the call may forget it, and filing a new
+  // activation may move it.
+  if (passDepth_ > 1) {
+    // A pass inside another one takes a share of the context for the call, as a full update:
+    // Perform may complete the effect, which erases its context.
+    const std::shared_ptr<AbilityEffectContext> share = ShareOf(*context, effectContext);
+    effect->ContextUpdated(effectContext, *context);
+    return true;
+  }
+  // The outermost pass takes no share: should the record be forgotten during the call (the
+  // effect completes and its context is erased, its context is replaced, the activation is
+  // removed), the share is taken then, before the change, and let go when the call is over,
+  // which is where a full update lets go of its own.
+  turnSlot_ = slot;
+  effect->ContextUpdated(effectContext, *context);
+  turnSlot_ = kNoTurn;
+  if (!turnHolds_.empty()) turnHolds_.clear();
   return true;
+}
+
+std::shared_ptr<AbilityEffectContext> AbilityActivationCoordinator::ShareOf(const AbilityActivationContext& context,
+                                                                          const AbilityEffectContext* effectContext) {
+  for (const auto& [key, running] : context.effectContexts_) {
+    if (running.get() == effectContext) return running;
+  }
+  return nullptr;
 }
 
 AbilityActivationCoordinator::FrameRecord* AbilityActivationCoordinator::MakeFrameRecord(
@@ -177,7 +199,7 @@ AbilityActivationCoordinator::FrameRecord* AbilityActivationCoordinator::MakeFra
   FrameRecord record;
   record.activation = context;
   record.effect = effect;
-  record.context = running.front().second;
+  record.context = running.front().second.get();
   record.tokens[0] = ability->Token();
   record.tokens[1] = context->Owner()->Token();
   // Legal: every top-level effect exists.
@@ -208,13 +230,17 @@ bool AbilityActivationCoordinator::IsRecordLegal(const FrameRecord& record) {
 }
 
 void AbilityActivationCoordinator::ForgetFrameRecord(std::size_t slot) {
-  if (slot < records_.size() && records_[slot].activation != nullptr) records_[slot] = {};
+  if (slot >= records_.size()) return;
+  FrameRecord& record = records_[slot];
+  if (record.activation == nullptr) return;
+  // The record whose turn is running: its context is held (taken from the activation, before
+  // whatever change this is) until the call is over.
+  if (slot == turnSlot_) turnHolds_.push_back(ShareOf(*record.activation, record.context));
+  record = {};
 }
 
 void AbilityActivationCoordinator::ForgetFrameRecords() {
-  for (FrameRecord& record : records_) {
-    if (record.activation != nullptr) record = {};
-  }
+  for (std::size_t slot = 0; slot < records_.size(); ++slot) ForgetFrameRecord(slot);
   recordsEpoch_ = Ability::EffectsEpoch();
 }
 

@@ -84,22 +84,27 @@ class AbilityActivationCoordinator : public engine::Component {
   // decides whether the activation is still legal (its ability, its owner, every top-level
   // effect). While the record holds, the activation's running and completed effects, its
   // ability and owner and the ability's effects stay as they were, so the activation is legal
-  // exactly while every token is alive. Kept next to the activation's slot and moved with it.
+  // exactly while every token is alive, and the context is the one its running effect holds.
+  // Kept next to the activation's slot and moved with it.
   struct FrameRecord {
     AbilityActivationContext* activation = nullptr;  // null: no record
     AbilityEffect* effect = nullptr;
-    std::shared_ptr<AbilityEffectContext> context;
+    AbilityEffectContext* context = nullptr;
     std::array<engine::LifeTokenRef, 3> tokens;  // ability, owner, first top-level effect
     std::unique_ptr<std::vector<engine::LifeTokenRef>> moreTokens;  // the other top-level effects
   };
-  // One cache line per record, read in order.
-  static_assert(sizeof(void*) != 8 || sizeof(FrameRecord) <= 64);
+  // Under one cache line per record, read in order.
+  static_assert(sizeof(void*) != 8 || sizeof(FrameRecord) <= 56);
+  static constexpr std::size_t kNoTurn = static_cast<std::size_t>(-1);
 
   // One activation's turn in a pass; false when it was found not legal (and dropped).
   bool TakeTurn(AbilityActivationContext* context, std::size_t slot);
   // The activation's record at `slot`, made now when it has the one-effect shape, else null.
   FrameRecord* MakeFrameRecord(AbilityActivationContext* context, std::size_t slot);
   static bool IsRecordLegal(const FrameRecord& record);
+  // The activation's share of one of its running effects' contexts, or null.
+  static std::shared_ptr<AbilityEffectContext> ShareOf(const AbilityActivationContext& context,
+                                                       const AbilityEffectContext* effectContext);
   void ForgetFrameRecord(std::size_t slot);
   void ForgetFrameRecords();
   // A nested pass (run from inside another one) over a copy of the held activations.
@@ -130,6 +135,10 @@ class AbilityActivationCoordinator : public engine::Component {
   std::uint64_t recordsEpoch_ = 0;
   // The slots of this pass's tombstones.
   std::vector<std::size_t> tombstones_;
+  // The slot whose record's effect is being updated by the outermost pass (which takes no
+  // share of the context), and the shares taken should that record be forgotten meanwhile.
+  std::size_t turnSlot_ = kNoTurn;
+  std::vector<std::shared_ptr<AbilityEffectContext>> turnHolds_;
   std::size_t live_ = 0;
   // The running activations of each owner (by instance id), in registration order.
   std::unordered_map<std::uint64_t, std::vector<AbilityActivationContext*>> byOwner_;

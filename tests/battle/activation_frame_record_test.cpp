@@ -32,15 +32,23 @@ class TracingEffect : public AbilityEffect {
   int completeOn = 0;
   int performs = 0;
   std::function<void()> onPerform;
+  // Whether the context was still there right after the effect completed in Perform.
+  bool contextHeldThroughCompletion = false;
   void ContextUpdated(AbilityEffectContext* context, AbilityActivationContext& activation) override {
     *log += Name() + " ";
     AbilityEffect::ContextUpdated(context, activation);
+    // Still readable when Perform completed the effect (its context left the activation).
+    if (context != nullptr && context->HasData("After")) *log += "? ";
   }
-  void Perform(AbilityEffectContext&, AbilityActivationContext& activation) override {
+  void Perform(AbilityEffectContext& context, AbilityActivationContext& activation) override {
     ++performs;
     *log += Name() + "! ";
     if (onPerform) onPerform();
-    if (completeOn > 0 && performs >= completeOn) activation.SetEffectCompleted(this);
+    if (completeOn > 0 && performs >= completeOn) {
+      const std::weak_ptr<velmorra::Context> held = context.weak_from_this();
+      activation.SetEffectCompleted(this);
+      contextHeldThroughCompletion = !held.expired();
+    }
   }
 };
 
@@ -200,8 +208,11 @@ TEST_F(FrameRecordTest, AnEffectCompletingInPerformCompletesTheActivationOnItsDe
   Ready(unit);
   ASSERT_TRUE(unit->ActivateAbility(ability));
   std::weak_ptr<AbilityActivationContext> activation = coordinator->GetActiveContext(unit, ability);
+  std::weak_ptr<AbilityEffectContext> context = activation.lock()->GetEffectContext(strike);
 
   EXPECT_EQ(Frames(4), "Strike | Strike | Strike Strike! Finished(Strike Ability) | | ");
+  EXPECT_TRUE(strike->contextHeldThroughCompletion) << "held for the rest of the effect's update";
+  EXPECT_TRUE(context.expired());
   EXPECT_EQ(coordinator->AbilityActivationContextCount(), 0u);
   EXPECT_EQ(coordinator->GetActiveContext(unit, ability), nullptr);
   EXPECT_TRUE(activation.expired()) << "the coordinator lets it go";
