@@ -315,6 +315,29 @@ TEST_F(FrameRecordTest, AnActivationCancelledByAnEarlierPerformStillTakesItsTurn
   EXPECT_EQ(Frames(1), "Canceller Canceller! | ");
 }
 
+TEST_F(FrameRecordTest, APassRunFromInsideAnotherUpdatesTheHeldOnesAndKeepsTheRunningContext) {
+  // The first activation's first perform runs a pass of its own, in which it performs again
+  // and completes (its context leaves it while the outer update of it still runs), and the
+  // second one completes too; the outer pass then meets the second one, done, and moves on.
+  Unit* first = MakeUnit("First");
+  Unit* second = MakeUnit("Second");
+  HearEndings(first);
+  HearEndings(second);
+  TracingEffect* nester = Effect(first, "Nester", 0.5f, 2);
+  TracingEffect* strike = Effect(second, "Strike", 0.5f, 1);
+  Ready(first);
+  Ready(second);
+  ASSERT_TRUE(first->ActivateAbility(AddAbility(first, "A", 0, {nester})));
+  ASSERT_TRUE(second->ActivateAbility(AddAbility(second, "B", 0, {strike})));
+  nester->onPerform = [&] {
+    if (nester->performs == 1) coordinator->UpdateAbilityActivationContexts();
+  };
+
+  EXPECT_EQ(Frames(2), "Nester Nester! Nester Nester! Finished(A) Strike Strike! Finished(B) | | ");
+  EXPECT_TRUE(nester->contextHeldThroughCompletion);
+  EXPECT_EQ(coordinator->AbilityActivationContextCount(), 0u);
+}
+
 TEST_F(FrameRecordTest, RecordsMoveWithTheirActivationsWhenTheListIsCompacted) {
   // 90 activations filed alternately for two actors, each waiting a little longer than the
   // one before; all have records after the first frame. Two of every three end on the second
