@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,7 +49,13 @@ class Ability : public engine::Component {
   /// Configures the cooldown scaling stats.
   void SetCooldownScalingStats(std::vector<engine::Ref<CombatStat>> stats);
   /// Configures the effects.
-  void SetEffects(std::vector<engine::Ref<AbilityEffect>> value) { effects = std::move(value); }
+  void SetEffects(std::vector<engine::Ref<AbilityEffect>> value) {
+    effects = std::move(value);
+    ++effectsEpoch;
+  }
+  /// A number that changes whenever any ability's effects are configured, so that what was
+  /// read from an ability's effects can be known to still hold.
+  static std::uint64_t EffectsEpoch() { return effectsEpoch; }
   /// Configures the begin-gameplay handler.
   void SetBeginGameplayHandler(AbilityBeginGameplayHandler* handler);
   /// Configures the cooldown expiration handler.
@@ -96,6 +103,9 @@ class Ability : public engine::Component {
   engine::Ref<AbilityCooldownExpirationHandler> cooldownExpirationHandler;
   engine::Ref<AbilityCompletionHandler> completionHandler;
   engine::Ref<AbilityCompletionHandler> cancelationHandler;
+
+ private:
+  inline static std::uint64_t effectsEpoch = 0;
 };
 
 }  // namespace velmorra

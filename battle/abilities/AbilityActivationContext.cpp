@@ -1,6 +1,7 @@
 #include "battle/abilities/AbilityActivationContext.h"
 
 #include "battle/abilities/Ability.h"
+#include "battle/abilities/AbilityActivationCoordinator.h"
 #include "battle/abilities/AbilityEffectContext.h"
 #include "battle/model/Actor.h"
 #include "foundation/EventUtilities.h"
@@ -9,6 +10,20 @@
 #include <array>
 
 namespace velmorra {
+
+void AbilityActivationContext::SetAbility(Ability* ability) {
+  ForgetFrameRecord();
+  AbilityRunContext::SetAbility(ability);
+}
+
+void AbilityActivationContext::SetOwner(Actor* owner) {
+  ForgetFrameRecord();
+  AbilityRunContext::SetOwner(owner);
+}
+
+void AbilityActivationContext::ForgetFrameRecord() {
+  if (holding_.coordinator != nullptr) holding_.coordinator->ForgetFrameRecord(holding_.slot);
+}
 
 std::shared_ptr<AbilityEffectContext> AbilityActivationContext::GetEffectContext(const AbilityEffect* effect) const {
   if (effect == nullptr) return nullptr;
@@ -28,6 +43,7 @@ bool AbilityActivationContext::HasEffectContext(const AbilityEffect* effect) con
 
 void AbilityActivationContext::SetEffectContext(AbilityEffect* effect, std::shared_ptr<AbilityEffectContext> context) {
   if (effect == nullptr) return;
+  ForgetFrameRecord();
   for (auto& [key, existing] : effectContexts_) {
     if (key.Get() == effect) {
       existing = std::move(context);
@@ -65,6 +81,7 @@ bool AbilityActivationContext::IsLegal() const {
 
 void AbilityActivationContext::Start() {
   if (!IsLegal()) return;
+  ForgetFrameRecord();
   std::shared_ptr<AbilityActivationContext> keepAlive = weak_from_this().lock();
   const std::vector<engine::Ref<AbilityEffect>> effects = ability_->Effects();
   for (const engine::Ref<AbilityEffect>& entry : effects) {
@@ -109,6 +126,8 @@ void AbilityActivationContext::SetEffectCompleted(AbilityEffect* effect) {
   auto entry = std::ranges::find_if(effectContexts_, [effect](const auto& e) { return e.first.Get() == effect; });
   if (entry == effectContexts_.end() || IsEffectCompleted(effect)) return;
   std::shared_ptr<AbilityActivationContext> keepAlive = weak_from_this().lock();
+  // The record's share of the context goes first, so the context ends where it did before.
+  ForgetFrameRecord();
   if (IsTopLevel(effect)) completedEffects_.emplace_back(effect);
   effectContexts_.erase(entry);
   EventUtilities::Notify(EffectCompleted, *this, *effect);
@@ -121,6 +140,7 @@ void AbilityActivationContext::SetEffectCompleted(AbilityEffect* effect) {
 }
 
 void AbilityActivationContext::Cancel() {
+  ForgetFrameRecord();
   std::shared_ptr<AbilityActivationContext> keepAlive = weak_from_this().lock();
   EventUtilities::Notify(DidCancel, *this);
   if (Ability* ability = ability_.Get()) ability->Cancel(*this);

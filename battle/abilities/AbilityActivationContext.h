@@ -31,6 +31,11 @@ class AbilityActivationContext : public AbilityRunContext<AbilityActivationConte
   /// The running effects in the order they started (insertion order is the walk order).
   using EffectContextList = std::vector<std::pair<engine::Ref<AbilityEffect>, std::shared_ptr<AbilityEffectContext>>>;
 
+  /// Sets the ability (the coordinator's frame record of the activation is made again).
+  void SetAbility(Ability* ability);
+  /// Sets the actor it runs on (the coordinator's frame record of the activation is made again).
+  void SetOwner(Actor* owner);
+
   /// The running effects with their contexts.
   const EffectContextList& EffectContexts() const { return effectContexts_; }
   /// The context of a running effect, or null.
@@ -72,12 +77,14 @@ class AbilityActivationContext : public AbilityRunContext<AbilityActivationConte
   // the slot in its list, the order of registration and the owner it was filed under. Kept
   // here so that "is it held" and "where is it" cost nothing however many activations run.
   struct Holding {
-    const AbilityActivationCoordinator* coordinator = nullptr;
+    AbilityActivationCoordinator* coordinator = nullptr;
     std::size_t slot = 0;
     std::uint64_t sequence = 0;
     std::uint64_t ownerId = 0;
   };
 
+  /// Tells the holder that what its frame record of this activation reads is changing.
+  void ForgetFrameRecord();
   /// One effect's turn in Update, when it still runs here.
   void UpdateEffect(AbilityEffect* effect);
   bool IsTopLevel(const AbilityEffect* effect) const;

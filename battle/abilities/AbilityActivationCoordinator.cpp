@@ -8,6 +8,9 @@
 #include "engine/core/Reflection.h"
 
 #include <algorithm>
+#include <cassert>
+#include <cstdint>
+#include <utility>
 
 namespace velmorra {
 
@@ -26,63 +29,219 @@ AbilityActivationCoordinator::~AbilityActivationCoordinator() { Release(); }
 void AbilityActivationCoordinator::OnDestroy() { Release(); }
 
 void AbilityActivationCoordinator::Release() {
-  for (const std::shared_ptr<AbilityActivationContext>& context : slots_) {
-    if (context == nullptr) continue;
+  // During a pass the list keeps its length (the pass walks it) and the activations become
+  // tombstones; else it is emptied.
+  const bool passing = passDepth_ > 0;
+  for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
+    AbilityActivationContext* context = slots_[slot].get();
+    if (context == nullptr || !IsHeldAt(context, slot)) continue;
     context->DidComplete.Remove(this, &AbilityActivationCoordinator::AbilityActivationDidComplete);
     context->DidCancel.Remove(this, &AbilityActivationCoordinator::AbilityActivationDidCancel);
     context->holding_ = {};
-  }
-  if (passDepth_ > 0) {
-    for (std::shared_ptr<AbilityActivationContext>& context : slots_) {
-      if (context != nullptr) letGo_.push_back(std::move(context));
+    if (passing) {
+      letGo_.push_back(slots_[slot]);
+      tombstones_.push_back(slot);
     }
   }
-  slots_.clear();
+  ForgetFrameRecords();
+  if (!passing) {
+    slots_.clear();
+    records_.clear();
+  }
   byOwner_.clear();
   live_ = 0;
+}
+
+bool AbilityActivationCoordinator::IsHeldAt(const AbilityActivationContext* context, std::size_t slot) const {
+  return context->holding_.coordinator == this && context->holding_.slot == slot;
 }
 
 std::vector<std::shared_ptr<AbilityActivationContext>> AbilityActivationCoordinator::AbilityActivationContexts() const {
   std::vector<std::shared_ptr<AbilityActivationContext>> running;
   running.reserve(live_);
-  for (const std::shared_ptr<AbilityActivationContext>& context : slots_) {
-    if (context != nullptr) running.push_back(context);
+  // Tombstones exist only while a pass runs.
+  const bool passing = passDepth_ > 0;
+  for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
+    const std::shared_ptr<AbilityActivationContext>& context = slots_[slot];
+    if (context != nullptr && (!passing || IsHeldAt(context.get(), slot))) running.push_back(context);
   }
   return running;
 }
 
 void AbilityActivationCoordinator::UpdateAbilityActivationContexts() {
-  // The pass runs over a copy: activations added by the updates wait for the next frame, and
-  // one removed by them is still updated when its turn comes and it is still legal (it is held
-  // until the pass ends). The copy's storage is reused from frame to frame (a nested pass gets
-  // a fresh one).
-  std::vector<AbilityActivationContext*> pass;
-  pass.swap(pass_);
-  pass.clear();
-  pass.reserve(live_);
-  for (const std::shared_ptr<AbilityActivationContext>& context : slots_) {
-    if (context != nullptr) pass.push_back(context.get());
+  if (passDepth_ > 0) {
+    NestedPass();
+    return;
   }
+  // The pass walks the list as it stood when the pass began: activations added by the
+  // updates are filed after its end and wait for the next frame, and one removed by them
+  // stays in its slot as a tombstone (held until the pass ends), so it is still updated when
+  // its turn comes and it is still legal.
   ++passDepth_;
-  // A large battle's activations lie far apart in memory: each is asked for a few turns ahead
-  // (its own lines, then the list of its running effects), so that its turn finds it read.
-  constexpr std::size_t kAhead = 8;
-  const std::size_t count = pass.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i + kAhead < count) __builtin_prefetch(pass[i + kAhead]);
-    if (i + kAhead / 2 < count) pass[i + kAhead / 2]->PrefetchRunningEffects();
-    AbilityActivationContext* context = pass[i];
+  const std::size_t count = slots_.size();
+  for (std::size_t slot = 0; slot < count; ++slot) {
+    PrefetchTurn(slot);
+    // A record names its activation, which is then held in this slot: the slot is not read.
+    AbilityActivationContext* context = records_[slot].activation;
+    if (context == nullptr) context = slots_[slot].get();
+    if (context == nullptr) continue;
     // The run stops at the first void activation; the others wait for the next frame.
-    if (WasAbilityActivationContextRemoved(context)) break;
-    context->Update();
+    if (!TakeTurn(context, slot)) break;
   }
-  pass.clear();
-  pass_.swap(pass);
-  if (--passDepth_ == 0 && !letGo_.empty()) {
+  --passDepth_;
+  for (std::size_t slot : tombstones_) slots_[slot].reset();
+  tombstones_.clear();
+  Compact();
+  if (!letGo_.empty()) {
     // Let go outside the list: an activation's teardown may reach this coordinator again.
     std::vector<std::shared_ptr<AbilityActivationContext>> letGo;
     letGo.swap(letGo_);
   }
+}
+
+void AbilityActivationCoordinator::NestedPass() {
+  // Only the activations held when it begins; the slots of the outer pass's tombstones are
+  // not theirs any more.
+  std::vector<std::pair<AbilityActivationContext*, std::size_t>> pass;
+  pass.reserve(live_);
+  for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
+    AbilityActivationContext* context = slots_[slot].get();
+    if (context != nullptr && IsHeldAt(context, slot)) pass.emplace_back(context, slot);
+  }
+  ++passDepth_;
+  for (const auto& [context, slot] : pass) {
+    if (!TakeTurn(context, slot)) break;
+  }
+  --passDepth_;
+}
+
+void AbilityActivationCoordinator::PrefetchTurn(std::size_t slot) const {
+  // A large battle's activations and effect contexts lie far apart in memory: what a turn
+  // reads is asked for a few turns ahead, so that its turn finds it read. The records
+  // themselves are read in order.
+  constexpr std::size_t kAhead = 8;
+  const std::size_t ahead = slot + kAhead;
+  if (ahead >= records_.size()) return;
+  const FrameRecord& record = records_[ahead];
+  if (record.activation != nullptr) {
+    for (const engine::LifeTokenRef& token : record.tokens) {
+      if (token) __builtin_prefetch(token.operator->());
+    }
+    // The context's kept floats (behind its shared state) and the effect's first line.
+    const char* context = reinterpret_cast<const char*>(record.context);
+    __builtin_prefetch(context + 24);
+    __builtin_prefetch(context + 72);
+    __builtin_prefetch(record.effect);
+  } else if (const AbilityActivationContext* context = slots_[ahead].get()) {
+    __builtin_prefetch(context);
+    context->PrefetchRunningEffects();
+  }
+}
+
+bool AbilityActivationCoordinator::TakeTurn(AbilityActivationContext* context, std::size_t slot) {
+  // An ability's effects configured since the records were made void every record.
+  if (Ability::EffectsEpoch() != recordsEpoch_) ForgetFrameRecords();
+  FrameRecord* record = slot < records_.size() && records_[slot].activation == context ? &records_[slot]
+                                                                                       : MakeFrameRecord(context, slot);
+  if (record == nullptr) {
+    if (WasAbilityActivationContextRemoved(context)) return false;
+    context->Update();
+    return true;
+  }
+  // What WasAbilityActivationContextRemoved and Update do for this shape: the activation is
+  // legal when every token is alive; its one effect then updates with its context. The
+  // activation stays valid through the turn: it is held in its slot or in letGo_ until the
+  // pass ends.
+  const bool legal = IsRecordLegal(*record);
+  assert(legal == context->IsLegal());
+  if (!legal) {
+    RemoveAbilityActivationContext(context);
+    return false;
+  }
+  AbilityEffect* effect = record->effect;
+  AbilityEffectContext* effectContext = record->context;
+  // The record must not be read again in this turn: the call may forget it, and filing a new
+  // activation may move it.
+  if (passDepth_ > 1) {
+    // A pass inside another one takes a share of the context for the call, as a full update:
+    // Perform may complete the effect, which erases its context.
+    const std::shared_ptr<AbilityEffectContext> share = ShareOf(*context, effectContext);
+    effect->ContextUpdated(effectContext, *context);
+    return true;
+  }
+  // The outermost pass takes no share: should the record be forgotten during the call (the
+  // effect completes and its context is erased, its context is replaced, the activation is
+  // removed), the share is taken then, before the change, and let go when the call is over,
+  // which is where a full update lets go of its own.
+  turnSlot_ = slot;
+  effect->ContextUpdated(effectContext, *context);
+  turnSlot_ = kNoTurn;
+  if (!turnHolds_.empty()) turnHolds_.clear();
+  return true;
+}
+
+std::shared_ptr<AbilityEffectContext> AbilityActivationCoordinator::ShareOf(const AbilityActivationContext& context,
+                                                                          const AbilityEffectContext* effectContext) {
+  for (const auto& [key, running] : context.effectContexts_) {
+    if (running.get() == effectContext) return running;
+  }
+  return nullptr;
+}
+
+AbilityActivationCoordinator::FrameRecord* AbilityActivationCoordinator::MakeFrameRecord(
+    AbilityActivationContext* context, std::size_t slot) {
+  if (slot >= records_.size() || !IsHeldAt(context, slot)) return nullptr;
+  const AbilityActivationContext::EffectContextList& running = context->effectContexts_;
+  if (running.size() != 1 || running.front().second == nullptr) return nullptr;
+  AbilityEffect* effect = running.front().first.Get();
+  if (effect == nullptr || !context->IsLegal() || !context->IsTopLevel(effect)) return nullptr;
+  const Ability* ability = context->GetAbility();
+  FrameRecord record;
+  record.activation = context;
+  record.effect = effect;
+  record.context = running.front().second.get();
+  record.tokens[0] = ability->Token();
+  record.tokens[1] = context->Owner()->Token();
+  // Legal: every top-level effect exists.
+  for (const engine::Ref<AbilityEffect>& entry : ability->Effects()) {
+    const engine::LifeTokenRef& token = entry.Get()->Token();
+    if (!record.tokens[2]) {
+      record.tokens[2] = token;
+      continue;
+    }
+    if (record.moreTokens == nullptr) record.moreTokens = std::make_unique<std::vector<engine::LifeTokenRef>>();
+    record.moreTokens->push_back(token);
+  }
+  recordsEpoch_ = Ability::EffectsEpoch();
+  records_[slot] = std::move(record);
+  return &records_[slot];
+}
+
+bool AbilityActivationCoordinator::IsRecordLegal(const FrameRecord& record) {
+  for (const engine::LifeTokenRef& token : record.tokens) {
+    if (token && !token->alive) return false;
+  }
+  if (record.moreTokens != nullptr) {
+    for (const engine::LifeTokenRef& token : *record.moreTokens) {
+      if (!token->alive) return false;
+    }
+  }
+  return true;
+}
+
+void AbilityActivationCoordinator::ForgetFrameRecord(std::size_t slot) {
+  if (slot >= records_.size()) return;
+  FrameRecord& record = records_[slot];
+  if (record.activation == nullptr) return;
+  // The record whose turn is running: its context is held (taken from the activation, before
+  // whatever change this is) until the call is over.
+  if (slot == turnSlot_) turnHolds_.push_back(ShareOf(*record.activation, record.context));
+  record = {};
+}
+
+void AbilityActivationCoordinator::ForgetFrameRecords() {
+  for (std::size_t slot = 0; slot < records_.size(); ++slot) ForgetFrameRecord(slot);
+  recordsEpoch_ = Ability::EffectsEpoch();
 }
 
 std::shared_ptr<AbilityActivationContext> AbilityActivationCoordinator::CreateActivationContext(Actor* owner,
@@ -110,6 +269,7 @@ void AbilityActivationCoordinator::AddAbilityActivationContext(const std::shared
   const std::uint64_t ownerId = context->Owner()->InstanceId();
   context->holding_ = {this, slots_.size(), nextSequence_++, ownerId};
   slots_.push_back(context);
+  records_.emplace_back();
   ++live_;
   byOwner_[ownerId].push_back(context.get());
   context->DidComplete.Add(this, &AbilityActivationCoordinator::AbilityActivationDidComplete);
@@ -139,8 +299,16 @@ void AbilityActivationCoordinator::AbilityActivationDidCancel(AbilityActivationC
 void AbilityActivationCoordinator::RemoveAbilityActivationContext(AbilityActivationContext* context) {
   if (!IsHeld(context)) return;
   const AbilityActivationContext::Holding holding = context->holding_;
-  // Held here until the handlers are off: the slot may have been its last owner.
-  std::shared_ptr<AbilityActivationContext> removed = std::move(slots_[holding.slot]);
+  ForgetFrameRecord(holding.slot);
+  // Held here until the handlers are off: the slot may have been its last owner. During a
+  // pass the slot keeps it as a tombstone until the pass ends.
+  std::shared_ptr<AbilityActivationContext> removed;
+  if (passDepth_ > 0) {
+    removed = slots_[holding.slot];
+    tombstones_.push_back(holding.slot);
+  } else {
+    removed = std::move(slots_[holding.slot]);
+  }
   context->holding_ = {};
   --live_;
   if (auto found = byOwner_.find(holding.ownerId); found != byOwner_.end()) {
@@ -163,15 +331,20 @@ void AbilityActivationCoordinator::RemoveAbilityActivationContext(AbilityActivat
 
 void AbilityActivationCoordinator::Compact() {
   // Empty slots are dropped once they outnumber the running activations, so a frame's pass
-  // and the list's memory stay in proportion to what runs.
-  if (slots_.size() < 64 || live_ * 2 >= slots_.size()) return;
+  // and the list's memory stay in proportion to what runs. Not while a pass walks the list.
+  if (passDepth_ > 0 || slots_.size() < 64 || live_ * 2 >= slots_.size()) return;
   std::size_t next = 0;
-  for (std::shared_ptr<AbilityActivationContext>& context : slots_) {
-    if (context == nullptr) continue;
-    context->holding_.slot = next;
-    slots_[next++] = std::move(context);
+  for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
+    if (slots_[slot] == nullptr) continue;
+    slots_[slot]->holding_.slot = next;
+    if (slot != next) {
+      slots_[next] = std::move(slots_[slot]);
+      records_[next] = std::move(records_[slot]);
+    }
+    ++next;
   }
   slots_.resize(next);
+  records_.resize(next);
 }
 
 bool AbilityActivationCoordinator::WasAbilityActivationContextRemoved(AbilityActivationContext* context) {

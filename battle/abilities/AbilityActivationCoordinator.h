@@ -8,7 +8,9 @@
 /// never what the whole battle runs. Cancellations and queries answer in registration order.
 
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -24,6 +26,8 @@ namespace velmorra {
 
 class Ability;
 class AbilityActivationContext;
+class AbilityEffect;
+class AbilityEffectContext;
 class Actor;
 
 /// One per battle; handed down to every actor when gameplay begins.
@@ -34,8 +38,8 @@ class AbilityActivationCoordinator : public engine::Component {
   /// How many activations are running.
   std::size_t AbilityActivationContextCount() const { return live_; }
 
-  /// One frame: updates every running activation over a copy of the set; the first one found
-  /// not legal is dropped silently and ends the frame's run.
+  /// One frame: updates every activation that was running when the frame's run began, in
+  /// registration order; the first one found not legal is dropped silently and ends the run.
   void UpdateAbilityActivationContexts();
   /// A new activation of `ability` by `owner` with one context per top-level effect, or null
   /// when the ability has no effects or one of them cannot run now.
@@ -73,6 +77,42 @@ class AbilityActivationCoordinator : public engine::Component {
   void OnDestroy() override;
 
  private:
+  friend class AbilityActivationContext;  // forgets its frame record when what it reads changes
+
+  // What a frame reads of an activation that runs exactly one effect, that effect being one of
+  // its ability's top-level effects: the effect, its context, and the life tokens of what
+  // decides whether the activation is still legal (its ability, its owner, every top-level
+  // effect). While the record holds, the activation's running and completed effects, its
+  // ability and owner and the ability's effects stay as they were, so the activation is legal
+  // exactly while every token is alive, and the context is the one its running effect holds.
+  // Kept next to the activation's slot and moved with it.
+  struct FrameRecord {
+    AbilityActivationContext* activation = nullptr;  // null: no record
+    AbilityEffect* effect = nullptr;
+    AbilityEffectContext* context = nullptr;
+    std::array<engine::LifeTokenRef, 3> tokens;  // ability, owner, first top-level effect
+    std::unique_ptr<std::vector<engine::LifeTokenRef>> moreTokens;  // the other top-level effects
+  };
+  // Under one cache line per record, read in order.
+  static_assert(sizeof(void*) != 8 || sizeof(FrameRecord) <= 56);
+  static constexpr std::size_t kNoTurn = static_cast<std::size_t>(-1);
+
+  // One activation's turn in a pass; false when it was found not legal (and dropped).
+  bool TakeTurn(AbilityActivationContext* context, std::size_t slot);
+  // The activation's record at `slot`, made now when it has the one-effect shape, else null.
+  FrameRecord* MakeFrameRecord(AbilityActivationContext* context, std::size_t slot);
+  static bool IsRecordLegal(const FrameRecord& record);
+  // The activation's share of one of its running effects' contexts, or null.
+  static std::shared_ptr<AbilityEffectContext> ShareOf(const AbilityActivationContext& context,
+                                                       const AbilityEffectContext* effectContext);
+  void ForgetFrameRecord(std::size_t slot);
+  void ForgetFrameRecords();
+  // A nested pass (run from inside another one) over a copy of the held activations.
+  void NestedPass();
+  // Reads ahead of the turn of `slot`.
+  void PrefetchTurn(std::size_t slot) const;
+  // Held at `slot` (tombstones left by removals during a pass are not).
+  bool IsHeldAt(const AbilityActivationContext* context, std::size_t slot) const;
   void Release();
   void AbilityActivationDidComplete(AbilityActivationContext& context);
   void AbilityActivationDidCancel(AbilityActivationContext& context);
@@ -84,15 +124,27 @@ class AbilityActivationCoordinator : public engine::Component {
   void Compact();
 
   // Registration order; a removed activation leaves an empty slot until the list is compacted.
+  // While a pass runs (passDepth_ > 0) the list is not compacted, and a removed activation
+  // stays in its slot (a tombstone: no longer held) until the outermost pass ends, so that
+  // the pass walks the list itself and an activation removed by an earlier turn still takes
+  // its own.
   std::vector<std::shared_ptr<AbilityActivationContext>> slots_;
+  // The frame record of each slot (parallel to slots_).
+  std::vector<FrameRecord> records_;
+  // Ability::EffectsEpoch() when the records were made; any other value voids them all.
+  std::uint64_t recordsEpoch_ = 0;
+  // The slots of this pass's tombstones.
+  std::vector<std::size_t> tombstones_;
+  // The slot whose record's effect is being updated by the outermost pass (which takes no
+  // share of the context), and the shares taken should that record be forgotten meanwhile.
+  std::size_t turnSlot_ = kNoTurn;
+  std::vector<std::shared_ptr<AbilityEffectContext>> turnHolds_;
   std::size_t live_ = 0;
   // The running activations of each owner (by instance id), in registration order.
   std::unordered_map<std::uint64_t, std::vector<AbilityActivationContext*>> byOwner_;
   std::uint64_t nextSequence_ = 1;
-  // The update pass's copy of the list (plain pointers, no shares taken), kept to reuse its
-  // storage. While a pass runs (passDepth_ > 0), an activation removed from the list is held
-  // in letGo_ until the outermost pass ends, so every entry of a copy stays valid to its turn.
-  std::vector<AbilityActivationContext*> pass_;
+  // While a pass runs (passDepth_ > 0), an activation removed from the list is held in letGo_
+  // until the outermost pass ends, so every activation a pass meets stays valid to its turn.
   int passDepth_ = 0;
   std::vector<std::shared_ptr<AbilityActivationContext>> letGo_;
 };

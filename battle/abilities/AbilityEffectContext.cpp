@@ -8,8 +8,8 @@
 namespace velmorra {
 
 namespace {
-std::uint64_t NextFloatKeyId() {
-  static std::atomic<std::uint64_t> next{1};
+std::uint32_t NextFloatKeyId() {
+  static std::atomic<std::uint32_t> next{1};
   return next.fetch_add(1, std::memory_order_relaxed);
 }
 }  // namespace
@@ -74,7 +74,7 @@ float* AbilityEffectContext::FloatSlotByName(const FloatKey& key) {
   return KeepFloat(key.Name(), key.Id());
 }
 
-float* AbilityEffectContext::KeepFloat(const std::string& key, std::uint64_t id) {
+float* AbilityEffectContext::KeepFloat(const std::string& key, std::uint32_t id) {
   auto it = data_.find(key);
   if (it == data_.end()) return nullptr;
   const float* value = std::any_cast<float>(&it->second);

@@ -30,15 +30,17 @@ class FloatKey {
   /// The entry's name.
   const std::string& Name() const { return name_; }
   /// The key's number; never 0 and never shared.
-  std::uint64_t Id() const { return id_; }
+  std::uint32_t Id() const { return id_; }
 
  private:
   std::string name_;
-  std::uint64_t id_;
+  std::uint32_t id_;
 };
 
 /// One effect's running state; shared by the activation that holds it (std::shared_ptr).
-class AbilityEffectContext : public Context {
+/// Aligned on a cache line, so that what a running effect reads on every frame (below) is
+/// one line.
+class alignas(64) AbilityEffectContext : public Context {
  public:
   /// No targets, no data.
   AbilityEffectContext() = default;
@@ -108,15 +110,15 @@ class AbilityEffectContext : public Context {
   /// Moves the float entry `key` out of the map into a kept place, under `id` (0 for a plain
   /// name), giving the place's former float back to the map; null when there is no float
   /// under `key`.
-  float* KeepFloat(const std::string& key, std::uint64_t id);
+  float* KeepFloat(const std::string& key, std::uint32_t id);
   /// Gives every kept float back to the map.
   void ReturnKeptFloats() const;
 
-  // The kept floats' numbers, values and marks first: behind the shared state they are the
-  // context's first cache line, which is all a running effect reads on every frame. Four: an
-  // effect that waits reads three entries on every frame (its two delay entries and one of
+  // The kept floats' numbers, values and marks first: behind the shared state they end within
+  // the context's first cache line, which is all a running effect reads on every frame. Four:
+  // an effect that waits reads three entries on every frame (its two delay entries and one of
   // its own).
-  std::array<std::uint64_t, kKept> keptIds_{};  // the FloatKey each was kept for, or 0
+  std::array<std::uint32_t, kKept> keptIds_{};  // the FloatKey each was kept for, or 0
   mutable std::array<float, kKept> keptValues_{};
   mutable std::array<bool, kKept> keptHeld_{};
   std::size_t nextKept_ = 0;
