@@ -4,7 +4,17 @@
 #include <fstream>
 #include <string>
 
-#if defined(__linux__) && defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer the heap is the sanitizer's own, which the C allocator's settings
+// do not reach.
+#if defined(__SANITIZE_ADDRESS__)
+#define ENGINE_SANITIZED_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ENGINE_SANITIZED_HEAP 1
+#endif
+#endif
+
+#if defined(__linux__) && defined(__GLIBC__) && !defined(ENGINE_SANITIZED_HEAP)
 #define ENGINE_LARGE_PAGES 1
 #include <malloc.h>
 #include <sys/mman.h>
