@@ -5,6 +5,7 @@
 #include "launcher/Autoplay.h"
 
 #include "engine/backend/sdl/SdlWindow.h"
+#include "engine/core/LargePages.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/io/Preferences.h"
@@ -47,6 +48,8 @@ void InstallDeviceServices(engine::World& world) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A battle's frame reads tens of megabytes of heap; large pages make that much cheaper.
+  engine::UseLargePagesForHeap();
   CLI::App app{
       "Velmorra, a turret battle game.\n"
       "Headless (the default) it plays a quick match between two computer-driven turrets and prints the battle's\n"

@@ -1,5 +1,6 @@
 #include "engine/core/World.h"
 
+#include "engine/core/LargePages.h"
 #include "engine/io/UserData.h"
 
 namespace engine {
@@ -73,10 +74,12 @@ void World::RunFrame(float realDelta) {
   // 9. End of frame. Destruction comes only now, so that nothing disappeared from under the
   //    code of the frame; its hooks may ask for more, which happens here too. Then the
   //    scene load that was asked for, whose old objects go the same way. Last, the update
-  //    lists drop what was destroyed.
+  //    lists drop what was destroyed. What the heap grew by in this frame is then asked to
+  //    be backed by large pages (when the process asked for them).
   lifecycle_.RunDestroyRequests();
   scenes_.RunPendingLoads();
   lifecycle_.CompactLists();
+  KeepHeapOnLargePages();
   inFrame_ = false;
   if (quitRequested_) Quit();
 }
