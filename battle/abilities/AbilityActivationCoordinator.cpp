@@ -94,8 +94,18 @@ void AbilityActivationCoordinator::UpdateAbilityActivationContexts() {
   Compact();
   if (!letGo_.empty()) {
     // Let go outside the list: an activation's teardown may reach this coordinator again.
-    std::vector<std::shared_ptr<AbilityActivationContext>> letGo;
-    letGo.swap(letGo_);
+    // The two lists' storage is kept from frame to frame (a frame that lets go of a thousand
+    // activations would otherwise grow a fresh list each time); a teardown that runs a pass
+    // of its own lets go of that pass's activations in a list of its own.
+    if (lettingGo_) {
+      std::vector<std::shared_ptr<AbilityActivationContext>> letGo;
+      letGo.swap(letGo_);
+      return;
+    }
+    lettingGo_ = true;
+    letGoing_.swap(letGo_);
+    letGoing_.clear();
+    lettingGo_ = false;
   }
 }
 

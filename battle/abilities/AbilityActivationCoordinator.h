@@ -147,6 +147,9 @@ class AbilityActivationCoordinator : public engine::Component {
   // until the outermost pass ends, so every activation a pass meets stays valid to its turn.
   int passDepth_ = 0;
   std::vector<std::shared_ptr<AbilityActivationContext>> letGo_;
+  // The list being let go of at the end of a pass, and whether that is happening now.
+  std::vector<std::shared_ptr<AbilityActivationContext>> letGoing_;
+  bool lettingGo_ = false;
 };
 
 }  // namespace velmorra
