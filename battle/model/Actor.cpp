@@ -139,6 +139,9 @@ void Actor::UpdateGameplay() {
 }
 
 void Actor::NoteListsChanged() {
+  for (std::size_t i = 0; i < kCooldownsAtHand; ++i) {
+    cooldownsAtHand_[i] = i < abilityCooldownContexts.size() ? abilityCooldownContexts[i].second.get() : nullptr;
+  }
   frameBits_ = static_cast<std::uint8_t>((frameBits_ & kLetsGo) | (abilityCooldownContexts.empty() ? 0 : kHoldsCooldowns) |
                                          (modifierContexts.empty() ? 0 : kHoldsContexts));
 }
@@ -162,7 +165,8 @@ void Actor::RunPasses() {
 }
 
 // Handlers may start or end cooldowns and contexts of this actor: both passes run over copies
-// taken when they begin: up to four cooldowns on the stack, more in storage reused from frame
+// taken when they begin: up to four cooldowns on the stack (the first three read from the
+// actor's own copy of them, next to the pass's counters), more in storage reused from frame
 // to frame (a nested pass gets a fresh one). The copies hold plain pointers: what a handler
 // removes stays alive in the let-go lists until the pass is over, so a pointer of the copy
 // never dangles and is never taken by a context made later. Whether an entry of the copy is
@@ -178,6 +182,8 @@ void Actor::UpdateCooldownContexts(float deltaTime) {
     spilled.clear();
     for (const auto& [ability, context] : abilityCooldownContexts) spilled.push_back(context.get());
     cooldowns = spilled.data();
+  } else if (count <= kCooldownsAtHand) {
+    for (std::size_t i = 0; i < count; ++i) onStack[i] = cooldownsAtHand_[i];
   } else {
     for (std::size_t i = 0; i < count; ++i) onStack[i] = abilityCooldownContexts[i].second.get();
   }

@@ -12,6 +12,7 @@
 
 #include "engine/core/Component.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -210,8 +211,8 @@ class alignas(64) Actor : public engine::Component {
   // at which it last found its ability in the list, and walks the list again only after a
   // change); how many cooldowns and modifier contexts were ever removed (a pass asks whether
   // an entry is still held only after a removal); how deep passes are nested; the event each
-  // cooldown's update asks about; the storage of a cooldown pass's copy when the actor holds
-  // more cooldowns than a pass copies on the stack.
+  // cooldown's update asks about; the first cooldowns held, as plain pointers in list order
+  // (null after the last), which a pass copies instead of reading the list's own storage.
   std::uint64_t abilityChanges_ = 1;
   std::uint64_t cooldownRemovals_ = 0;
   std::uint64_t modifierRemovals_ = 0;
@@ -225,8 +226,11 @@ class alignas(64) Actor : public engine::Component {
   Event<Actor&, AbilityCooldownContext&> AbilityCooldownUpdated;
 
  private:
+  static constexpr std::size_t kCooldownsAtHand = 3;
+  AbilityCooldownContext* cooldownsAtHand_[kCooldownsAtHand] = {};
+  // Cold from here on: the storage of a cooldown pass's copy when the actor holds more
+  // cooldowns than a pass copies on the stack, and the rest.
   std::vector<AbilityCooldownContext*> cooldownPass_;
-  // Cold from here on.
   std::vector<ModifierContext*> modifierPass_;
   std::vector<std::shared_ptr<AbilityCooldownContext>> cooldownsLetGo_;
   std::vector<std::shared_ptr<ModifierContext>> contextsLetGo_;

@@ -139,23 +139,43 @@ INSTANTIATE_TEST_SUITE_P(
                       ListCase{{"BDestroyed"}, ListChange::BDestroyed, "Updated(B) Updated(C)", "Updated(C)", false}),
     testsupport::CaseName());
 
-// More cooldowns than a pass copies on the stack: the copy lives in the actor's storage, in
-// the same order, skipping what a handler removed; the storage serves the next frame too.
-TEST_F(CoolingUnitTest, SixCooldownsRunInOrderFromTheActorsStorage) {
-  Ability* e = Cooling("E", 1000);
-  Ability* f = Cooling("F", 1000);
-  Ability* g = Cooling("G", 1000);
-  for (Ability* ability : {d, e, f, g}) unit->AddAbilityCooldownContext(ability);
+// However many cooldowns the actor holds (its own copy of the first three, the stack for four,
+// its storage for more), a pass runs over them in order and skips what a handler removed; the
+// storage serves the next frame too.
+struct CountCase : testsupport::NamedCase {
+  int held;
+  const char* removed;
+  const char* firstFrame;
+  const char* secondFrame;
+};
+
+class CooldownCountTest : public CoolingUnitTest, public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(CooldownCountTest, RunsInOrderAndSkipsWhatWasRemoved) {
+  const CountCase& param = GetParam();
+  std::vector<Ability*> extra = {d, Cooling("E", 1000), Cooling("F", 1000), Cooling("G", 1000)};
+  for (int i = 3; i < param.held; ++i) unit->AddAbilityCooldownContext(extra[static_cast<std::size_t>(i - 3)]);
   unit->AbilityCooldownUpdated.AddFunction(this, [&](Actor&, AbilityCooldownContext& x) { log.Add(NameOf(x)); });
   unit->AbilityCooldownExpired.AddFunction(this, [&](Actor&, AbilityCooldownContext& x) {
     log.Add("Expired(" + NameOf(x) + ")");
-    unit->RemoveAbilityCooldownContext(unit->GetAbilityCooldownContext(f));
+    for (const auto& [ability, context] : unit->AbilityCooldownContexts()) {
+      if (ability->Name() == param.removed) {
+        unit->RemoveAbilityCooldownContext(context.get());
+        break;
+      }
+    }
   });
   world.Step();
-  EXPECT_EQ(log.Take(), "A Expired(A) B C D E G");
+  EXPECT_EQ(log.Take(), param.firstFrame);
   world.Step();
-  EXPECT_EQ(log.Take(), "B C D E G");
+  EXPECT_EQ(log.Take(), param.secondFrame);
 }
+
+INSTANTIATE_TEST_SUITE_P(Actor, CooldownCountTest,
+                         ::testing::Values(CountCase{{"ThreeAtHand"}, 3, "C", "A Expired(A) B", "B"},
+                                           CountCase{{"FourOnTheStack"}, 4, "C", "A Expired(A) B D", "B D"},
+                                           CountCase{{"SevenInStorage"}, 7, "F", "A Expired(A) B C D E G", "B C D E G"}),
+                         testsupport::CaseName());
 
 // An actor's frame: the passes run only with a zone, and ModifierContextsUpdated reaches its
 // listeners after them, also when the actor holds nothing; without a listener and with
