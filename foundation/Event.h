@@ -159,8 +159,8 @@ class Event {
     }
   };
 
-  // The block: its header, then `capacity` handlers of which the first `size` are made. Its
-  // first line holds the header and the first handler.
+  // The block: its header, then `capacity` handlers of which the first `size` are made; the
+  // header and the first handler take 64 bytes.
   struct List {
     std::uint32_t holders;
     std::uint32_t size;
@@ -169,7 +169,6 @@ class Event {
     Handler* Entries() { return reinterpret_cast<Handler*>(this + 1); }
   };
   static_assert(sizeof(List) % alignof(Handler) == 0);
-  static constexpr std::align_val_t kListAlignment{64};
 
   struct Hold {
     List* list;
@@ -194,7 +193,7 @@ class Event {
   }
 
   static List* Allocate(std::uint32_t capacity) {
-    void* memory = ::operator new(sizeof(List) + capacity * sizeof(Handler), kListAlignment);
+    void* memory = ::operator new(sizeof(List) + capacity * sizeof(Handler));
     return new (memory) List{1, 0, capacity, 0};
   }
   static void Release(List* list) {
@@ -202,7 +201,7 @@ class Event {
     Handler* entries = list->Entries();
     for (std::uint32_t i = 0; i < list->size; ++i) entries[i].~Handler();
     list->~List();
-    ::operator delete(static_cast<void*>(list), kListAlignment);
+    ::operator delete(static_cast<void*>(list));
   }
 
   // Copy-on-write: the list this event alone holds, with room for `capacity` handlers. A list

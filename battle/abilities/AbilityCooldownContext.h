@@ -18,8 +18,7 @@ class Ability;
 class Actor;
 
 /// One cooldown; owned by the actor that cools down (see Actor::AddAbilityCooldownContext).
-/// Aligned to a cache line: its update reads its first two lines, never a third.
-class alignas(64) AbilityCooldownContext : public AbilityRunContext<AbilityCooldownContext> {
+class AbilityCooldownContext : public AbilityRunContext<AbilityCooldownContext> {
  public:
   /// Elapsed 0, length not yet computed, not cancelled.
   AbilityCooldownContext() = default;

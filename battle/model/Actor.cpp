@@ -130,7 +130,7 @@ void Actor::OnUpdate() { UpdateGameplay(); }
 void Actor::UpdateGameplay() {
   // An actor that runs nothing (most blocks, most of the time, and a soldier between its
   // cooldowns) only tells its listeners; with none, it has nothing to do, zone or not. Both
-  // are read from the first line.
+  // are read from the actor's first 64 bytes.
   const bool runsPasses = (frameBits_ & (kHoldsCooldowns | kHoldsContexts)) != 0;
   if (!runsPasses && !ModifierContextsUpdated.HasHandlers()) return;
   if (Zone() == nullptr) return;

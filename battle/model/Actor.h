@@ -29,8 +29,7 @@ namespace velmorra {
 class FloatLinearAttribute;
 
 /// An actor component; `Turret`, `CombatActor` and the collectible generator derive from it.
-/// Aligned to a cache line, so that what its frame reads lies on the lines its layout plans.
-class alignas(64) Actor : public engine::Component {
+class Actor : public engine::Component {
  public:
   /// The kinds of actor that targeting policies require.
   using Trait = ActorTrait;
@@ -193,21 +192,22 @@ class alignas(64) Actor : public engine::Component {
   void EraseAbility(const Ability* ability);
 
  public:
-  // What a frame reads lies on the actor's first three lines. The first: the component's
+  // What a frame reads lies in the actor's first three 64-byte spans (not aligned to lines:
+  // the aligned allocator costs more than the lines it saves). The first: the component's
   // fields, the frame bits (Component::frameBits_: whether cooldowns or modifier contexts are
   // held) and this event, so that an actor that runs nothing and has no listener decides so
-  // from the line its update call reads.
+  // from the bytes its update call reads.
   /// (actor) after each per-frame pass over the modifier contexts.
   Event<Actor&> ModifierContextsUpdated;
 
  private:
-  // The second line: the zone (a plain pointer and the life token of the engine object
+  // The second: the zone (a plain pointer and the life token of the engine object
   // behind it, null for an implementer that is not one) and the lists the passes run over.
   ICombatZone* zone_ = nullptr;
   engine::LifeTokenRef zoneToken_;
   CooldownContextList abilityCooldownContexts;
   std::vector<std::shared_ptr<ModifierContext>> modifierContexts;
-  // The third line: the changes of the ability list, counted (a cooldown remembers the count
+  // The third: the changes of the ability list, counted (a cooldown remembers the count
   // at which it last found its ability in the list, and walks the list again only after a
   // change); how many cooldowns and modifier contexts were ever removed (a pass asks whether
   // an entry is still held only after a removal); how deep passes are nested; the event each

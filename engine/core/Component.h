@@ -95,8 +95,8 @@ class Component : public Object {
   friend class DataLoader;
 
   // The flags first: they fill the end of Object's last word, so that the component's own
-  // part ends 56 bytes in and a derived type's first word shares the first cache line, the
-  // one the engine's update call reads (see frameBits_).
+  // part ends 56 bytes in and a derived type's first word lies in the first 64 bytes, next
+  // to the virtual table pointer the engine's update call reads (see frameBits_).
   bool enabled_ = true;
   bool created_ = false;       // OnCreate has run
   bool enableHookRan_ = false; // OnEnable ran and OnDisable has not yet
@@ -104,7 +104,7 @@ class Component : public Object {
   bool startQueued_ = false;
 
  protected:
-  /// A byte of the derived type's own per-frame state, in the line the update call reads
+  /// A byte of the derived type's own per-frame state, beside what the update call reads
   /// anyway: a type whose update has nothing to do most frames can tell so from here.
   std::uint8_t frameBits_ = 0;
 
@@ -114,7 +114,7 @@ class Component : public Object {
   const TypeInfo* type_ = nullptr;
 };
 
-// The component's part of the first line (see the flags above); 64-bit targets.
+// The component's part of the first 64 bytes (see the flags above); 64-bit targets.
 static_assert(sizeof(void*) != 8 || sizeof(Component) == 56, "a component's own fields end 56 bytes in");
 
 struct ComponentDeleter {
