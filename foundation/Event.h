@@ -237,8 +237,14 @@ class Event {
     ++list.size;
   }
 
-  // Takes entry `index` away, keeping the order of the rest; an emptied list goes.
+  // Takes entry `index` away, keeping the order of the rest; an emptied list goes (a list a
+  // raise holds is let go of, not copied).
   void Erase(std::uint32_t index) {
+    if (list_->size == 1) {
+      List* last = std::exchange(list_, nullptr);
+      Release(last);
+      return;
+    }
     List& list = Writable(list_->size);
     Handler* entries = list.Entries();
     for (std::uint32_t i = index; i + 1 < list.size; ++i) entries[i] = std::move(entries[i + 1]);

@@ -206,6 +206,22 @@ INSTANTIATE_TEST_SUITE_P(
                       RaiseCase{{"RemovesAllOfOneOwner"}, DuringRaise::RemovesAllOfOneOwner, "a1 f1 b1 c1", "a2 b2 c2", true}),
     testsupport::CaseName());
 
+// The only handler leaving during its raise: the raise ends as it began, and the event is
+// left with nobody listening.
+TEST_F(EventTest, TheOnlyHandlerLeavingDuringItsRaiseEmptiesTheEvent) {
+  changed.Add(&a, &Listener::Handle);
+  a.onHandle = [&] {
+    changed.Remove(&a, &Listener::Handle);
+    EXPECT_FALSE(changed.HasHandlers());
+  };
+  changed.Raise(1);
+  changed.Raise(2);
+  EXPECT_EQ(log.text, "a1");
+  changed.Add(&b, &Listener::Handle);
+  changed.Raise(3);
+  EXPECT_EQ(log.text, "a1 b3");
+}
+
 // An event whose last handler went answers "nobody listens" as one never listened to, and
 // takes listeners again; removals keep the order of the rest, across a grown list.
 TEST_F(EventTest, TheLastRemovalEmptiesTheEventAndOrderSurvivesGrowth) {
