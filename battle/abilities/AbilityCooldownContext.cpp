@@ -34,17 +34,17 @@ bool AbilityCooldownContext::Expired() {
 void AbilityCooldownContext::Update() {
   // The owner removes this context from inside the notifications below.
   std::shared_ptr<AbilityCooldownContext> keepAlive = weak_from_this().lock();
-  Advance();
+  Advance(FrameDelta());
 }
 
-void AbilityCooldownContext::Advance() {
+void AbilityCooldownContext::Advance(float deltaTime) {
   if (!ability_ || canceled_) return;
   // Reading the length here fixes it for the rest of the cooldown. A length below zero reads
   // as expired before any time has passed; it must still expire (once) on this first update,
   // so "already expired" means "expiry already reported".
   Cooldown();
   const bool wasExpired = expirationHandled_;
-  cooldownElapsed_ += FrameDelta();
+  cooldownElapsed_ += deltaTime;
   HandleCooldownUpdate();
   if (!wasExpired && !canceled_ && Expired()) {
     expirationHandled_ = true;

@@ -9,6 +9,7 @@
 #include "foundation/Event.h"
 #include "engine/core/Object.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace velmorra {
@@ -44,9 +45,10 @@ class AbilityCooldownContext : public AbilityRunContext<AbilityCooldownContext> 
 
  private:
   // The owner's frame pass keeps what it lets go of alive until the pass is over, so it
-  // updates without taking a share.
+  // updates without taking a share, by the owner's frame delta (the one FrameDelta reads: the
+  // owner of a cooldown is the actor that made it).
   friend class Actor;
-  void Advance();
+  void Advance(float deltaTime);
   float CalculateCooldown() const;
   float FrameDelta() const;
 
@@ -55,6 +57,9 @@ class AbilityCooldownContext : public AbilityRunContext<AbilityCooldownContext> 
   bool cooldownComputed_ = false;
   bool expirationHandled_ = false;
   bool canceled_ = false;
+  // The owner's count of ability-list changes when the ability was last found in the list
+  // (0: never); the owner's pass walks the list again only once the count moved.
+  std::uint64_t abilityChangesSeen_ = 0;
 
  public:
   // The events follow the state, so that a frame's update reads the state and DidUpdate

@@ -40,6 +40,31 @@ Actor::~Actor() = default;
 
 // --- data ---------------------------------------------------------------------------------------
 
+void Actor::SetZone(ICombatZone* value) {
+  zone_ = value;
+  // Tracked through the engine object behind the interface, when there is one.
+  auto* object = value != nullptr ? dynamic_cast<engine::Object*>(value) : nullptr;
+  zoneToken_ = object != nullptr ? object->Token() : nullptr;
+}
+
+void Actor::SetAbilities(std::vector<engine::Ref<Ability>> value) {
+  abilities = std::move(value);
+  NoteAbilitiesChanged();
+}
+
+void Actor::AppendAbility(Ability* ability) {
+  abilities.emplace_back(ability);
+  NoteAbilitiesChanged();
+}
+
+void Actor::EraseAbility(const Ability* ability) {
+  if (ability == nullptr) return;
+  auto it = std::ranges::find_if(abilities, [ability](const engine::Ref<Ability>& a) { return a.Get() == ability; });
+  if (it == abilities.end()) return;
+  abilities.erase(it);
+  NoteAbilitiesChanged();
+}
+
 AbilityCooldownContext* Actor::GetAbilityCooldownContext(const Ability* ability) const {
   if (ability == nullptr) return nullptr;
   for (const auto& [key, context] : abilityCooldownContexts) {
@@ -103,10 +128,22 @@ GameplayControllerBase* Actor::GameplayController() const {
 void Actor::OnUpdate() { UpdateGameplay(); }
 
 void Actor::UpdateGameplay() {
+  // An actor that runs nothing (most blocks, most of the time, and a soldier between its
+  // cooldowns) only tells its listeners; with none, it has nothing to do, zone or not. Both
+  // are read from the actor's first 64 bytes.
+  const bool runsPasses = (frameBits_ & (kHoldsCooldowns | kHoldsContexts)) != 0;
+  if (!runsPasses && !ModifierContextsUpdated.HasHandlers()) return;
   if (Zone() == nullptr) return;
-  // An actor that runs nothing (most blocks, most of the time) only tells its listeners.
-  if (!abilityCooldownContexts.empty() || !modifierContexts.empty()) RunPasses();
+  if (runsPasses) RunPasses();
   EventUtilities::Notify(ModifierContextsUpdated, *this);
+}
+
+void Actor::NoteListsChanged() {
+  for (std::size_t i = 0; i < kCooldownsAtHand; ++i) {
+    cooldownsAtHand_[i] = i < abilityCooldownContexts.size() ? abilityCooldownContexts[i].second.get() : nullptr;
+  }
+  frameBits_ = static_cast<std::uint8_t>((frameBits_ & kLetsGo) | (abilityCooldownContexts.empty() ? 0 : kHoldsCooldowns) |
+                                         (modifierContexts.empty() ? 0 : kHoldsContexts));
 }
 
 void Actor::RunPasses() {
@@ -114,39 +151,68 @@ void Actor::RunPasses() {
     Actor& actor;
     explicit Pass(Actor& a) : actor(a) { ++actor.passDepth_; }
     ~Pass() {
-      if (--actor.passDepth_ > 0) return;
+      if (--actor.passDepth_ > 0 || (actor.frameBits_ & kLetsGo) == 0) return;
+      actor.frameBits_ = static_cast<std::uint8_t>(actor.frameBits_ & ~kLetsGo);
       actor.cooldownsLetGo_.clear();
       actor.contextsLetGo_.clear();
     }
   } pass(*this);
-  if (!abilityCooldownContexts.empty()) UpdateCooldownContexts();
+  // The frame's delta is fixed when the frame begins: both passes use the one read here.
+  const float deltaTime = GetWorld().Time().deltaTime;
+  if (!abilityCooldownContexts.empty()) UpdateCooldownContexts(deltaTime);
   // Asked after the cooldowns, whose handlers may have added contexts for this frame.
-  if (!modifierContexts.empty()) UpdateModifierContexts(GetWorld().Time().deltaTime);
+  if (!modifierContexts.empty()) UpdateModifierContexts(deltaTime);
 }
 
 // Handlers may start or end cooldowns and contexts of this actor: both passes run over copies
-// taken when they begin, whose storage is reused from frame to frame (a nested pass gets a
-// fresh one). The copies hold plain pointers: what a handler removes stays alive in the
-// let-go lists until the pass is over, so a pointer of the copy never dangles and is never
-// taken by a context made later. Whether an entry of the copy is still held is asked only
-// once something was removed since the copy was taken.
-void Actor::UpdateCooldownContexts() {
-  std::vector<AbilityCooldownContext*> cooldowns;
-  cooldowns.swap(cooldownPass_);
-  cooldowns.clear();
-  for (const auto& [ability, context] : abilityCooldownContexts) cooldowns.push_back(context.get());
+// taken when they begin: up to four cooldowns on the stack (the first three read from the
+// actor's own copy of them, next to the pass's counters), more in storage reused from frame
+// to frame (a nested pass gets a fresh one). The copies hold plain pointers: what a handler
+// removes stays alive in the let-go lists until the pass is over, so a pointer of the copy
+// never dangles and is never taken by a context made later. Whether an entry of the copy is
+// still held is asked only once something was removed since the copy was taken.
+void Actor::UpdateCooldownContexts(float deltaTime) {
+  constexpr std::size_t kOnStack = 4;
+  AbilityCooldownContext* onStack[kOnStack];
+  std::vector<AbilityCooldownContext*> spilled;
+  const std::size_t count = abilityCooldownContexts.size();
+  AbilityCooldownContext** cooldowns = onStack;
+  if (count > kOnStack) {
+    spilled.swap(cooldownPass_);
+    spilled.clear();
+    for (const auto& [ability, context] : abilityCooldownContexts) spilled.push_back(context.get());
+    cooldowns = spilled.data();
+  } else if (count <= kCooldownsAtHand) {
+    for (std::size_t i = 0; i < count; ++i) onStack[i] = cooldownsAtHand_[i];
+  } else {
+    for (std::size_t i = 0; i < count; ++i) onStack[i] = abilityCooldownContexts[i].second.get();
+  }
   const std::uint64_t cooldownRemovals = cooldownRemovals_;
-  for (AbilityCooldownContext* context : cooldowns) {
+  for (std::size_t i = 0; i < count; ++i) {
+    AbilityCooldownContext* context = cooldowns[i];
     // Removed by a handler earlier in this pass.
     if (cooldownRemovals_ != cooldownRemovals && !IsRegistered(*context)) continue;
-    if (!HasAbility(context->GetAbility())) {
+    if (!StillHasAbilityOf(*context)) {
       RemoveAbilityCooldownContext(context);
       continue;
     }
-    context->Advance();
+    context->Advance(deltaTime);
   }
-  cooldowns.clear();
-  cooldownPass_.swap(cooldowns);
+  if (count > kOnStack) {
+    spilled.clear();
+    cooldownPass_.swap(spilled);
+  }
+}
+
+// HasAbility(context.GetAbility()), without walking the list while it has not changed since
+// the ability was last found in it: a living ability found then is still there.
+bool Actor::StillHasAbilityOf(AbilityCooldownContext& context) const {
+  const Ability* ability = context.GetAbility();
+  if (ability == nullptr) return false;
+  if (context.abilityChangesSeen_ == abilityChanges_) return true;
+  if (!HasAbility(ability)) return false;
+  context.abilityChangesSeen_ = abilityChanges_;
+  return true;
 }
 
 void Actor::UpdateModifierContexts(float deltaTime) {
@@ -197,10 +263,12 @@ bool Actor::IsAbilityActivationLegal(Ability* ability) {
 void Actor::EndGameplay() {
   CancelAbilityCooldownContexts();
   if (!abilityCooldownContexts.empty()) ++cooldownRemovals_;
-  if (passDepth_ > 0) {
+  if (passDepth_ > 0 && !abilityCooldownContexts.empty()) {
     for (const auto& [ability, context] : abilityCooldownContexts) cooldownsLetGo_.push_back(context);
+    frameBits_ |= kLetsGo;
   }
   abilityCooldownContexts.clear();
+  NoteListsChanged();
   SetZone(nullptr);
 }
 
@@ -273,6 +341,7 @@ void Actor::AddAbilityCooldownContext(Ability* ability) {
   context->SetAbility(ability);
   context->SetOwner(this);
   abilityCooldownContexts.emplace_back(ability, context);
+  NoteListsChanged();
   context->DidUpdate.Add(this, &Actor::CooldownDidUpdate);
   context->DidExpire.Add(this, &Actor::CooldownDidExpire);
   context->DidCancel.Add(this, &Actor::CooldownDidCancel);
@@ -287,10 +356,14 @@ void Actor::RemoveAbilityCooldownContext(AbilityCooldownContext* context) {
   // Found by the context itself: its ability may already have been destroyed.
   if (std::erase_if(abilityCooldownContexts, [this, context](const auto& entry) {
         if (entry.second.get() != context) return false;
-        if (passDepth_ > 0) cooldownsLetGo_.push_back(entry.second);
+        if (passDepth_ > 0) {
+          cooldownsLetGo_.push_back(entry.second);
+          frameBits_ |= kLetsGo;
+        }
         return true;
       }) > 0) {
     ++cooldownRemovals_;
+    NoteListsChanged();
   }
 }
 
@@ -333,6 +406,7 @@ void Actor::AddModifierContext(std::shared_ptr<ModifierContext> context) {
   if (!context) return;
   if (std::ranges::find(modifierContexts, context) != modifierContexts.end()) return;
   modifierContexts.push_back(context);
+  NoteListsChanged();
   context->BeginModification(this);
   EventUtilities::Notify(ModifierContextAdded, *this, *context);
 }
@@ -344,9 +418,15 @@ void Actor::RemoveModifierContext(ModifierContext* context) {
   // Held until the events are over: the set may have been its last owner.
   std::shared_ptr<ModifierContext> keep = *it;
   context->EndModification(this);
-  if (std::erase(modifierContexts, keep) > 0) ++modifierRemovals_;
+  if (std::erase(modifierContexts, keep) > 0) {
+    ++modifierRemovals_;
+    NoteListsChanged();
+  }
   EventUtilities::Notify(ModifierContextRemoved, *this, *keep);
-  if (passDepth_ > 0) contextsLetGo_.push_back(std::move(keep));
+  if (passDepth_ > 0) {
+    contextsLetGo_.push_back(std::move(keep));
+    frameBits_ |= kLetsGo;
+  }
 }
 
 void Actor::RemoveModifierContexts() {

@@ -12,6 +12,7 @@
 
 #include "engine/core/Component.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -53,13 +54,13 @@ class Actor : public engine::Component {
   /// Configures the traits (templates built in code).
   void SetTraits(std::vector<Trait> value) { traits = std::move(value); }
   /// The zone the actor lives in; null before gameplay begins and after it ends.
-  ICombatZone* Zone() const { return zone.Get(); }
+  ICombatZone* Zone() const { return zoneToken_ && !zoneToken_->alive ? nullptr : zone_; }
   /// Sets the zone (zones do this when they take the actor in).
-  void SetZone(ICombatZone* value) { zone = value; }
+  void SetZone(ICombatZone* value);
   /// The actor's abilities, in list order.
   const std::vector<engine::Ref<Ability>>& Abilities() const { return abilities; }
   /// Configures the abilities (templates built in code).
-  void SetAbilities(std::vector<engine::Ref<Ability>> value) { abilities = std::move(value); }
+  void SetAbilities(std::vector<engine::Ref<Ability>> value);
   /// Seconds between the beginning of gameplay and the beginning of the abilities.
   float AbilityBeginDelay() const { return abilityBeginDelay; }
   /// Configures the begin delay.
@@ -185,28 +186,55 @@ class Actor : public engine::Component {
  protected:
   /// The engine's per-frame step: runs UpdateGameplay.
   void OnUpdate() override;
+  /// Adds an ability at the end of the list (a power-up's).
+  void AppendAbility(Ability* ability);
+  /// Takes the first entry of `ability` out of the list, when there is one.
+  void EraseAbility(const Ability* ability);
 
-  // What every frame reads comes first, with the passes' storage, so that an actor's frame
-  // reads few cache lines of it; the events follow the data.
-  InterfaceRef<ICombatZone> zone;
-  std::vector<engine::Ref<Ability>> abilities;
-  CooldownContextList abilityCooldownContexts;
-  std::vector<std::shared_ptr<ModifierContext>> modifierContexts;
+ public:
+  // What a frame reads lies in the actor's first three 64-byte spans (not aligned to lines:
+  // the aligned allocator costs more than the lines it saves). The first: the component's
+  // fields, the frame bits (Component::frameBits_: whether cooldowns or modifier contexts are
+  // held) and this event, so that an actor that runs nothing and has no listener decides so
+  // from the bytes its update call reads.
+  /// (actor) after each per-frame pass over the modifier contexts.
+  Event<Actor&> ModifierContextsUpdated;
 
  private:
-  // The storage of the per-frame passes' copies (plain pointers, no shares taken), and how
-  // many cooldowns and modifier contexts were ever removed: a pass asks whether an entry is
-  // still held only after a removal.
-  std::vector<AbilityCooldownContext*> cooldownPass_;
-  std::vector<ModifierContext*> modifierPass_;
+  // The second: the zone (a plain pointer and the life token of the engine object
+  // behind it, null for an implementer that is not one) and the lists the passes run over.
+  ICombatZone* zone_ = nullptr;
+  engine::LifeTokenRef zoneToken_;
+  CooldownContextList abilityCooldownContexts;
+  std::vector<std::shared_ptr<ModifierContext>> modifierContexts;
+  // The third: the changes of the ability list, counted (a cooldown remembers the count
+  // at which it last found its ability in the list, and walks the list again only after a
+  // change); how many cooldowns and modifier contexts were ever removed (a pass asks whether
+  // an entry is still held only after a removal); how deep passes are nested; the event each
+  // cooldown's update asks about; the first cooldowns held, as plain pointers in list order
+  // (null after the last), which a pass copies instead of reading the list's own storage.
+  std::uint64_t abilityChanges_ = 1;
   std::uint64_t cooldownRemovals_ = 0;
   std::uint64_t modifierRemovals_ = 0;
-  // While a pass runs (passDepth_ > 0), what leaves the lists is held here until the
-  // outermost pass ends: no entry of a copy is freed, and no new context can take the
-  // address of a removed one, before the pass is over.
+  // While a pass runs (passDepth_ > 0), what leaves the lists is held in the let-go lists
+  // below until the outermost pass ends: no entry of a copy is freed, and no new context can
+  // take the address of a removed one, before the pass is over.
   int passDepth_ = 0;
+
+ public:
+  /// (actor, cooldown) a registered cooldown advanced.
+  Event<Actor&, AbilityCooldownContext&> AbilityCooldownUpdated;
+
+ private:
+  static constexpr std::size_t kCooldownsAtHand = 3;
+  AbilityCooldownContext* cooldownsAtHand_[kCooldownsAtHand] = {};
+  // Cold from here on: the storage of a cooldown pass's copy when the actor holds more
+  // cooldowns than a pass copies on the stack, and the rest.
+  std::vector<AbilityCooldownContext*> cooldownPass_;
+  std::vector<ModifierContext*> modifierPass_;
   std::vector<std::shared_ptr<AbilityCooldownContext>> cooldownsLetGo_;
   std::vector<std::shared_ptr<ModifierContext>> contextsLetGo_;
+  std::vector<engine::Ref<Ability>> abilities;
 
  protected:
   float abilityBeginDelay = 0;
@@ -223,8 +251,6 @@ class Actor : public engine::Component {
   // --- events ---------------------------------------------------------------------------------
   /// (actor, cooldown) a cooldown was created and registered.
   Event<Actor&, AbilityCooldownContext&> AbilityCooldownAdded;
-  /// (actor, cooldown) a registered cooldown advanced.
-  Event<Actor&, AbilityCooldownContext&> AbilityCooldownUpdated;
   /// (actor, cooldown) a registered cooldown ran out; raised before it is removed.
   Event<Actor&, AbilityCooldownContext&> AbilityCooldownExpired;
   /// (actor, cooldown) a registered cooldown was cancelled; raised before it is removed.
@@ -239,8 +265,6 @@ class Actor : public engine::Component {
   Event<Actor&, ModifierContext&> ModifierContextAdded;
   /// (actor, context) after a context ended and was removed.
   Event<Actor&, ModifierContext&> ModifierContextRemoved;
-  /// (actor) after each per-frame pass over the modifier contexts.
-  Event<Actor&> ModifierContextsUpdated;
   /// (actor, trait) after a trait was disabled.
   Event<Actor&, AbilityEffectTrait> DisabledTraitAdded;
   /// (actor, trait) after one disabling of a trait was lifted.
@@ -255,8 +279,15 @@ class Actor : public engine::Component {
   Event<Actor&, FloatLinearAttribute&> WillComputeLevelUpCost;
 
  private:
+  // The frame bits: which lists hold something, and whether the let-go lists do.
+  static constexpr std::uint8_t kHoldsCooldowns = 1;
+  static constexpr std::uint8_t kHoldsContexts = 2;
+  static constexpr std::uint8_t kLetsGo = 4;
+  void NoteListsChanged();
+  void NoteAbilitiesChanged() { ++abilityChanges_; }
   void RunPasses();
-  void UpdateCooldownContexts();
+  void UpdateCooldownContexts(float deltaTime);
+  bool StillHasAbilityOf(AbilityCooldownContext& context) const;
   void UpdateModifierContexts(float deltaTime);
   bool HasAbility(const Ability* ability) const;
   bool IsCooldownValid(const AbilityCooldownContext& context) const;

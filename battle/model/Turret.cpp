@@ -149,8 +149,7 @@ void Turret::EndGameplay() {
 void Turret::AbilityActivationFinished(AbilityActivationContext& context) {
   Actor::AbilityActivationFinished(context);
   Ability* ability = context.GetAbility();
-  auto it = std::ranges::find_if(abilities, [ability](const engine::Ref<Ability>& a) { return a.Get() == ability; });
-  if (ability != nullptr && it != abilities.end()) abilities.erase(it);
+  EraseAbility(ability);
 }
 
 // --- zone ---------------------------------------------------------------------------------------
@@ -297,7 +296,7 @@ void Turret::HandleUsePowerUp() {
   CombatStat* totalAmount = GetStat(TotalAmountStatName);
   if (totalAmount == nullptr) return;
   totalAmount->SetAmount(FloatLinearAttribute(total));
-  abilities.emplace_back(ability);
+  AppendAbility(ability);
   ActivateAbility(ability);
   powerUpContext.reset();
   EventUtilities::Notify(PowerUpValueChanged, *this);

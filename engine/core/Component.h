@@ -20,6 +20,7 @@
 #include "engine/core/Routines.h"
 
 #include <any>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -93,15 +94,28 @@ class Component : public Object {
   friend struct ComponentDeleter;
   friend class DataLoader;
 
-  SceneObject* owner_ = nullptr;
-  World* world_ = nullptr;
-  const TypeInfo* type_ = nullptr;
+  // The flags first: they fill the end of Object's last word, so that the component's own
+  // part ends 56 bytes in and a derived type's first word lies in the first 64 bytes, next
+  // to the virtual table pointer the engine's update call reads (see frameBits_).
   bool enabled_ = true;
   bool created_ = false;       // OnCreate has run
   bool enableHookRan_ = false; // OnEnable ran and OnDisable has not yet
   bool started_ = false;
   bool startQueued_ = false;
+
+ protected:
+  /// A byte of the derived type's own per-frame state, beside what the update call reads
+  /// anyway: a type whose update has nothing to do most frames can tell so from here.
+  std::uint8_t frameBits_ = 0;
+
+ private:
+  SceneObject* owner_ = nullptr;
+  World* world_ = nullptr;
+  const TypeInfo* type_ = nullptr;
 };
+
+// The component's part of the first 64 bytes (see the flags above); 64-bit targets.
+static_assert(sizeof(void*) != 8 || sizeof(Component) == 56, "a component's own fields end 56 bytes in");
 
 struct ComponentDeleter {
   void operator()(Component* component) const { delete component; }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace velmorratest {
 namespace {
@@ -88,6 +89,132 @@ INSTANTIATE_TEST_SUITE_P(
         PassCase{{"AddsOne"}, Meddling::AddsOne, "Updated(A) Expired(A) Updated(B) Updated(C)",
                  "Updated(B) Updated(C) Updated(D)"}),
     testsupport::CaseName());
+
+// A cooldown asks whether its ability is still the actor's on every frame. The actor walks its
+// list only when it changed since the cooldown last found the ability there; a destroyed
+// ability fails the question whether or not the list changed.
+enum class ListChange { ListedAgain, BLeft, BLeftAndCameBack, BDestroyed };
+
+struct ListCase : testsupport::NamedCase {
+  ListChange change;
+  const char* secondFrame;
+  const char* thirdFrame;
+  bool bKept;
+};
+
+class CooldownAbilityListTest : public CoolingUnitTest, public ::testing::WithParamInterface<ListCase> {};
+
+TEST_P(CooldownAbilityListTest, ACooldownWhoseAbilityLeftOrDiedGoesSilently) {
+  const ListCase& param = GetParam();
+  const std::vector<engine::Ref<Ability>> all = unit->Abilities();
+  const std::vector<engine::Ref<Ability>> withoutB = {a, c, d};
+  unit->AbilityCooldownUpdated.AddFunction(this, [&](Actor&, AbilityCooldownContext& x) { log.Add("Updated(" + NameOf(x) + ")"); });
+  unit->AbilityCooldownCanceled.AddFunction(this, [&](Actor&, AbilityCooldownContext& x) { log.Add("Canceled(" + NameOf(x) + ")"); });
+  unit->AbilityCooldownExpired.AddFunction(this, [&](Actor&, AbilityCooldownContext& x) { log.Add("Expired(" + NameOf(x) + ")"); });
+  world.Step();
+  EXPECT_EQ(log.Take(), "Updated(A) Expired(A) Updated(B) Updated(C)");
+
+  switch (param.change) {
+    case ListChange::ListedAgain: unit->SetAbilities(all); break;
+    case ListChange::BLeft: unit->SetAbilities(withoutB); break;
+    case ListChange::BLeftAndCameBack:
+      unit->SetAbilities(withoutB);
+      unit->SetAbilities(all);
+      break;
+    case ListChange::BDestroyed: world.Destroy(&b->GetSceneObject()); break;  // at the end of the next frame
+  }
+  world.Step();
+  EXPECT_EQ(log.Take(), param.secondFrame);
+  world.Step();
+  EXPECT_EQ(log.Take(), param.thirdFrame);
+  EXPECT_EQ(unit->AbilityCooldownContexts().size(), param.bKept ? 2u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actor, CooldownAbilityListTest,
+    ::testing::Values(ListCase{{"ListedAgain"}, ListChange::ListedAgain, "Updated(B) Updated(C)", "Updated(B) Updated(C)", true},
+                      ListCase{{"BLeft"}, ListChange::BLeft, "Updated(C)", "Updated(C)", false},
+                      ListCase{{"BLeftAndCameBack"}, ListChange::BLeftAndCameBack, "Updated(B) Updated(C)",
+                               "Updated(B) Updated(C)", true},
+                      ListCase{{"BDestroyed"}, ListChange::BDestroyed, "Updated(B) Updated(C)", "Updated(C)", false}),
+    testsupport::CaseName());
+
+// However many cooldowns the actor holds (its own copy of the first three, the stack for four,
+// its storage for more), a pass runs over them in order and skips what a handler removed; the
+// storage serves the next frame too.
+struct CountCase : testsupport::NamedCase {
+  int held;
+  const char* removed;
+  const char* firstFrame;
+  const char* secondFrame;
+};
+
+class CooldownCountTest : public CoolingUnitTest, public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(CooldownCountTest, RunsInOrderAndSkipsWhatWasRemoved) {
+  const CountCase& param = GetParam();
+  std::vector<Ability*> extra = {d, Cooling("E", 1000), Cooling("F", 1000), Cooling("G", 1000)};
+  for (int i = 3; i < param.held; ++i) unit->AddAbilityCooldownContext(extra[static_cast<std::size_t>(i - 3)]);
+  unit->AbilityCooldownUpdated.AddFunction(this, [&](Actor&, AbilityCooldownContext& x) { log.Add(NameOf(x)); });
+  unit->AbilityCooldownExpired.AddFunction(this, [&](Actor&, AbilityCooldownContext& x) {
+    log.Add("Expired(" + NameOf(x) + ")");
+    for (const auto& [ability, context] : unit->AbilityCooldownContexts()) {
+      if (ability->Name() == param.removed) {
+        unit->RemoveAbilityCooldownContext(context.get());
+        break;
+      }
+    }
+  });
+  world.Step();
+  EXPECT_EQ(log.Take(), param.firstFrame);
+  world.Step();
+  EXPECT_EQ(log.Take(), param.secondFrame);
+}
+
+INSTANTIATE_TEST_SUITE_P(Actor, CooldownCountTest,
+                         ::testing::Values(CountCase{{"ThreeAtHand"}, 3, "C", "A Expired(A) B", "B"},
+                                           CountCase{{"FourOnTheStack"}, 4, "C", "A Expired(A) B D", "B D"},
+                                           CountCase{{"SevenInStorage"}, 7, "F", "A Expired(A) B C D E G", "B C D E G"}),
+                         testsupport::CaseName());
+
+// An actor's frame: the passes run only with a zone, and ModifierContextsUpdated reaches its
+// listeners after them, also when the actor holds nothing; without a listener and with
+// nothing held, a frame does nothing.
+struct FrameCase : testsupport::NamedCase {
+  bool listens;
+  bool listenerLeaves;
+  bool inZone;
+  bool cools;
+  const char* frame;
+};
+
+class ActorFrameTest : public ModelTest, public ::testing::WithParamInterface<FrameCase> {};
+
+TEST_P(ActorFrameTest, PassesNeedAZoneAndTheEventItsListeners) {
+  const FrameCase& param = GetParam();
+  Unit* unit = Fighter("Unit", 10);
+  Ability* slow = AddAbility(unit, "Slow", 0, {EndlessEffect(unit, "Slow Effect")});
+  slow->SetCooldown(1000);
+  if (param.cools) unit->AddAbilityCooldownContext(slow);
+  unit->AbilityCooldownUpdated.AddFunction(this, [&](Actor&, AbilityCooldownContext&) { log.Add("Cooled"); });
+  if (param.listens) unit->ModifierContextsUpdated.AddFunction(this, [&](Actor&) { log.Add("Pass"); });
+  if (param.listenerLeaves) unit->ModifierContextsUpdated.RemoveAll(this);
+  if (!param.inZone) unit->SetZone(nullptr);
+  log.Take();
+  world.Step();
+  EXPECT_EQ(log.Take(), param.frame);
+  world.Step();
+  EXPECT_EQ(log.Take(), param.frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(Actor, ActorFrameTest,
+                         ::testing::Values(FrameCase{{"ListenerInAZone"}, true, false, true, false, "Pass"},
+                                           FrameCase{{"ListenerWithoutAZone"}, true, false, false, false, ""},
+                                           FrameCase{{"CooldownAndListener"}, true, false, true, true, "Cooled Pass"},
+                                           FrameCase{{"CooldownWithoutAZone"}, false, false, false, true, ""},
+                                           FrameCase{{"CooldownAlone"}, false, false, true, true, "Cooled"},
+                                           FrameCase{{"ListenerLeft"}, true, true, true, false, ""}),
+                         testsupport::CaseName());
 
 /// A logging modifier that runs a function on every update of its contexts.
 class MeddlingModifier : public LoggingModifier {

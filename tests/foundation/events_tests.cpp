@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -134,6 +135,149 @@ TEST_F(EventTest, AnEventNeverListenedToTakesEveryCall) {
   changed.Raise(2);
   EXPECT_EQ(log.text, "f2");
   EXPECT_EQ(changed.HandlerCount(), 1);
+}
+
+// --- changes during a raise, on an event its handlers may destroy -------------------------
+
+/// What the first handler does while the event is being raised.
+enum class DuringRaise { Nothing, RemovesEveryHandler, AddsBeyondTheFirstBlock, DestroysTheSender, RemovesAllOfOneOwner };
+
+struct RaiseCase : testsupport::NamedCase {
+  DuringRaise change;
+  const char* firstRaise;
+  const char* secondRaise;  // null: the sender is gone
+  bool listenedAfter;
+};
+
+class RaiseChangeTest : public ::testing::TestWithParam<RaiseCase> {
+ protected:
+  Log log;
+  Listener a{log, "a"};
+  Listener b{log, "b"};
+  Listener c{log, "c"};
+  std::unique_ptr<Event<int>> sender = std::make_unique<Event<int>>();
+};
+
+// The raise under way runs every handler it began with and the event's list changes for the
+// next: the list the raise holds stays whole and alive, also when the sender itself goes.
+TEST_P(RaiseChangeTest, TheRaiseKeepsItsListAndTheNextSeesTheChange) {
+  const RaiseCase& param = GetParam();
+  sender->Add(&a, &Listener::Handle);
+  sender->AddFunction(&log, [this](int value) { log.Add("f" + std::to_string(value)); });
+  sender->Add(&b, &Listener::Handle);
+  sender->Add(&c, &Listener::Handle);
+  a.onHandle = [this, &param] {
+    a.onHandle = nullptr;
+    switch (param.change) {
+      case DuringRaise::Nothing: break;
+      case DuringRaise::RemovesEveryHandler:
+        sender->Remove(&c, &Listener::Handle);
+        sender->Remove(&a, &Listener::Handle);
+        sender->RemoveAll(&log);
+        sender->Remove(&b, &Listener::Handle);
+        break;
+      case DuringRaise::AddsBeyondTheFirstBlock:
+        for (int i = 0; i < 5; ++i) sender->Add(&c, &Listener::Other);
+        break;
+      case DuringRaise::DestroysTheSender: sender.reset(); break;
+      case DuringRaise::RemovesAllOfOneOwner: sender->RemoveAll(&log); break;
+    }
+  };
+  sender->Raise(1);
+  EXPECT_EQ(log.text, param.firstRaise);
+  if (param.secondRaise == nullptr) {
+    EXPECT_EQ(sender, nullptr);
+    return;
+  }
+  log.text.clear();
+  sender->Raise(2);
+  EXPECT_EQ(log.text, param.secondRaise);
+  EXPECT_EQ(sender->HasHandlers(), param.listenedAfter);
+  EXPECT_EQ(sender->HandlerCount() > 0, param.listenedAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, RaiseChangeTest,
+    ::testing::Values(RaiseCase{{"Nothing"}, DuringRaise::Nothing, "a1 f1 b1 c1", "a2 f2 b2 c2", true},
+                      RaiseCase{{"RemovesEveryHandler"}, DuringRaise::RemovesEveryHandler, "a1 f1 b1 c1", "", false},
+                      RaiseCase{{"AddsBeyondTheFirstBlock"}, DuringRaise::AddsBeyondTheFirstBlock, "a1 f1 b1 c1",
+                                "a2 f2 b2 c2 cother2 cother2 cother2 cother2 cother2", true},
+                      RaiseCase{{"DestroysTheSender"}, DuringRaise::DestroysTheSender, "a1 f1 b1 c1", nullptr, false},
+                      RaiseCase{{"RemovesAllOfOneOwner"}, DuringRaise::RemovesAllOfOneOwner, "a1 f1 b1 c1", "a2 b2 c2", true}),
+    testsupport::CaseName());
+
+// The only handler leaving during its raise: the raise ends as it began, and the event is
+// left with nobody listening.
+TEST_F(EventTest, TheOnlyHandlerLeavingDuringItsRaiseEmptiesTheEvent) {
+  changed.Add(&a, &Listener::Handle);
+  a.onHandle = [&] {
+    changed.Remove(&a, &Listener::Handle);
+    EXPECT_FALSE(changed.HasHandlers());
+  };
+  changed.Raise(1);
+  changed.Raise(2);
+  EXPECT_EQ(log.text, "a1");
+  changed.Add(&b, &Listener::Handle);
+  changed.Raise(3);
+  EXPECT_EQ(log.text, "a1 b3");
+}
+
+// An event whose last handler went answers "nobody listens" as one never listened to, and
+// takes listeners again; removals keep the order of the rest, across a grown list.
+TEST_F(EventTest, TheLastRemovalEmptiesTheEventAndOrderSurvivesGrowth) {
+  Listener* listeners[] = {&a, &b, &c};
+  for (int round = 0; round < 3; ++round) {
+    for (Listener* listener : listeners) changed.Add(listener, &Listener::Handle);
+  }
+  EXPECT_EQ(changed.HandlerCount(), 9);
+  changed.Remove(&b, &Listener::Handle);
+  changed.Remove(&a, &Listener::Handle);
+  changed.Raise(1);
+  EXPECT_EQ(log.text, "a1 b1 c1 a1 b1 c1 c1");
+  for (int i = 0; i < 3; ++i) changed.Remove(&c, &Listener::Handle);
+  changed.RemoveAll(&a);
+  changed.Remove(&b, &Listener::Handle);
+  EXPECT_TRUE(changed.HasHandlers());
+  changed.Remove(&b, &Listener::Handle);
+  EXPECT_FALSE(changed.HasHandlers());
+  EXPECT_EQ(changed.HandlerCount(), 0);
+  log.text.clear();
+  changed.Raise(2);
+  changed.Add(&b, &Listener::Other);
+  changed.Raise(3);
+  EXPECT_EQ(log.text, "bother3");
+}
+
+// A method of a base class reached through a derived target that holds it at an offset, and
+// a virtual method, run on the right object and dispatch as a call would.
+struct Padding {
+  virtual ~Padding() = default;
+  int bytes[5] = {};
+};
+struct Counting {
+  virtual ~Counting() = default;
+  int counted = 0;
+  void Count(int value) { counted += value; }
+  virtual void Report(int value) { counted -= value; }
+};
+struct Derived : Padding, Counting {
+  void Report(int value) override { counted += 100 * value; }
+};
+
+TEST(EventHandlers, BaseClassAndVirtualMethodsRunOnTheirObject) {
+  Derived target;
+  Counting plain;
+  Event<int> changed;
+  changed.Add(&target, &Counting::Count);
+  changed.Add(&target, &Counting::Report);
+  changed.Add(&plain, &Counting::Report);
+  changed.Raise(2);
+  EXPECT_EQ(target.counted, 202);
+  EXPECT_EQ(plain.counted, -2);
+  changed.Remove(&target, &Counting::Report);  // the virtual one only
+  changed.Raise(1);
+  EXPECT_EQ(target.counted, 203);
+  EXPECT_EQ(plain.counted, -3);
 }
 
 // --- raising helpers --------------------------------------------------------------------
