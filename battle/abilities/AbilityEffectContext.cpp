@@ -25,6 +25,25 @@ std::vector<CombatActor*> AbilityEffectContext::Targets() const {
   return alive;
 }
 
+TargetSnapshot AbilityEffectContext::AliveTargets() const {
+  TargetSnapshot alive;
+  if (targets_.size() > TargetSnapshot::kFew) {
+    alive.many_ = Targets();
+    alive.count_ = alive.many_.size();
+    return alive;
+  }
+  for (const engine::Ref<CombatActor>& target : targets_) {
+    if (CombatActor* actor = target.Get()) alive.few_[alive.count_++] = actor;
+  }
+  return alive;
+}
+
+int AbilityEffectContext::TargetCount() const {
+  return static_cast<int>(std::ranges::count_if(targets_, [](const engine::Ref<CombatActor>& target) {
+    return target.Get() != nullptr;
+  }));
+}
+
 CombatActor* AbilityEffectContext::FirstTarget() const {
   for (const engine::Ref<CombatActor>& target : targets_) {
     if (CombatActor* actor = target.Get()) return actor;
@@ -64,9 +83,23 @@ void AbilityEffectContext::SetFloat(const std::string& key, float value) {
   data_[key] = value;
 }
 
+void AbilityEffectContext::SetFloat(const FloatKey& key, float value) {
+  if (float* kept = FloatSlot(key)) {
+    *kept = value;
+    return;
+  }
+  // Absent, or of another kind in the map: the new float takes the name's place.
+  data_.erase(key.Name());
+  const std::size_t slot = FreeKeptPlace();
+  keptNames_[slot] = &key.Name();
+  keptIds_[slot] = key.Id();
+  keptValues_[slot] = value;
+  keptHeld_[slot] = true;
+}
+
 float* AbilityEffectContext::FloatSlotByName(const FloatKey& key) {
   for (std::size_t i = 0; i < kKept; ++i) {
-    if (keptHeld_[i] && keptKeys_[i] == key.Name()) {
+    if (keptHeld_[i] && *keptNames_[i] == key.Name()) {
       keptIds_[i] = key.Id();
       return &keptValues_[i];
     }
@@ -81,20 +114,29 @@ float* AbilityEffectContext::KeepFloat(const std::string& key, std::uint32_t id)
   if (value == nullptr) return nullptr;
   const float kept = *value;
   data_.erase(it);
-  const std::size_t slot = nextKept_;
-  nextKept_ = (nextKept_ + 1) % kKept;
-  if (keptHeld_[slot]) data_[keptKeys_[slot]] = keptValues_[slot];
-  keptKeys_[slot] = key;
+  const std::size_t slot = FreeKeptPlace();
+  keptOwnedNames_[slot] = key;
+  keptNames_[slot] = &keptOwnedNames_[slot];
   keptIds_[slot] = id;
   keptValues_[slot] = kept;
   keptHeld_[slot] = true;
   return &keptValues_[slot];
 }
 
+std::size_t AbilityEffectContext::FreeKeptPlace() {
+  const std::size_t slot = nextKept_;
+  nextKept_ = (nextKept_ + 1) % kKept;
+  if (keptHeld_[slot]) {
+    data_[*keptNames_[slot]] = keptValues_[slot];
+    keptHeld_[slot] = false;
+  }
+  return slot;
+}
+
 void AbilityEffectContext::ReturnKeptFloats() const {
   for (std::size_t i = 0; i < kKept; ++i) {
     if (!keptHeld_[i]) continue;
-    data_[keptKeys_[i]] = keptValues_[i];
+    data_[*keptNames_[i]] = keptValues_[i];
     keptHeld_[i] = false;
   }
 }
