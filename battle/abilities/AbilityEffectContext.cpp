@@ -18,8 +18,9 @@ FloatKey::FloatKey(std::string name) : name_(std::move(name)), id_(NextFloatKeyI
 
 std::vector<CombatActor*> AbilityEffectContext::Targets() const {
   std::vector<CombatActor*> alive;
-  alive.reserve(targets_.size());
-  for (const engine::Ref<CombatActor>& target : targets_) {
+  const std::span<const engine::Ref<CombatActor>> targets = TargetRefs();
+  alive.reserve(targets.size());
+  for (const engine::Ref<CombatActor>& target : targets) {
     if (CombatActor* actor = target.Get()) alive.push_back(actor);
   }
   return alive;
@@ -27,25 +28,26 @@ std::vector<CombatActor*> AbilityEffectContext::Targets() const {
 
 TargetSnapshot AbilityEffectContext::AliveTargets() const {
   TargetSnapshot alive;
-  if (targets_.size() > TargetSnapshot::kFew) {
+  const std::span<const engine::Ref<CombatActor>> targets = TargetRefs();
+  if (targets.size() > TargetSnapshot::kFew) {
     alive.many_ = Targets();
     alive.count_ = alive.many_.size();
     return alive;
   }
-  for (const engine::Ref<CombatActor>& target : targets_) {
+  for (const engine::Ref<CombatActor>& target : targets) {
     if (CombatActor* actor = target.Get()) alive.few_[alive.count_++] = actor;
   }
   return alive;
 }
 
 int AbilityEffectContext::TargetCount() const {
-  return static_cast<int>(std::ranges::count_if(targets_, [](const engine::Ref<CombatActor>& target) {
+  return static_cast<int>(std::ranges::count_if(TargetRefs(), [](const engine::Ref<CombatActor>& target) {
     return target.Get() != nullptr;
   }));
 }
 
 CombatActor* AbilityEffectContext::FirstTarget() const {
-  for (const engine::Ref<CombatActor>& target : targets_) {
+  for (const engine::Ref<CombatActor>& target : TargetRefs()) {
     if (CombatActor* actor = target.Get()) return actor;
   }
   return nullptr;
@@ -53,14 +55,36 @@ CombatActor* AbilityEffectContext::FirstTarget() const {
 
 void AbilityEffectContext::AddTarget(CombatActor* target) {
   if (target == nullptr) return;
-  if (std::ranges::find(targets_, engine::Ref<CombatActor>(target)) != targets_.end()) return;
-  targets_.emplace_back(target);
+  const engine::Ref<CombatActor> added(target);
+  const std::span<const engine::Ref<CombatActor>> held = TargetRefs();
+  if (std::ranges::find(held, added) != held.end()) return;
+  if (spilled_) {
+    spilledTargets_.push_back(added);
+  } else if (fewTargetCount_ < kFewTargets) {
+    fewTargets_[fewTargetCount_++] = added;
+  } else {
+    spilledTargets_.reserve(kFewTargets + 1);
+    for (engine::Ref<CombatActor>& few : fewTargets_) spilledTargets_.push_back(std::move(few));
+    spilledTargets_.push_back(added);
+    fewTargets_ = {};
+    fewTargetCount_ = 0;
+    spilled_ = true;
+  }
 }
 
 void AbilityEffectContext::RemoveTarget(CombatActor* target) {
   if (target == nullptr) return;
-  auto it = std::ranges::find(targets_, engine::Ref<CombatActor>(target));
-  if (it != targets_.end()) targets_.erase(it);
+  const engine::Ref<CombatActor> removed(target);
+  if (spilled_) {
+    auto it = std::ranges::find(spilledTargets_, removed);
+    if (it != spilledTargets_.end()) spilledTargets_.erase(it);
+    return;
+  }
+  auto end = fewTargets_.begin() + static_cast<std::ptrdiff_t>(fewTargetCount_);
+  auto it = std::ranges::find(fewTargets_.begin(), end, removed);
+  if (it == end) return;
+  std::move(it + 1, end, it);
+  fewTargets_[--fewTargetCount_] = {};
 }
 
 void AbilityEffectContext::AddTargets(const std::vector<CombatActor*>& targets) {

@@ -263,6 +263,7 @@ TEST_F(EffectTest, AFewTargetsAreListedWithoutAVectorAsTargetsListsThem) {
       {"one", 1, {}, {}},
       {"as many as are held in place", 4, {}, {}},
       {"more", 7, {}, {}},
+      {"one of two removed", 2, {0}, {}},
       {"some removed", 4, {0, 2}, {}},
       {"some gone", 4, {}, {1, 3}},
       {"more, gone down to a few", 7, {}, {0, 2, 4, 6}},
@@ -286,6 +287,28 @@ TEST_F(EffectTest, AFewTargetsAreListedWithoutAVectorAsTargetsListsThem) {
     EXPECT_EQ(snapshot.size(), listed.size());
     EXPECT_EQ(context.TargetCount(), static_cast<int>(listed.size()));
   }
+
+  // Order of adding, no duplicates, and a removed target's place closed, on either side of
+  // the few held in place.
+  AbilityEffectContext context;
+  std::vector<velmorra::CombatActor*> units;
+  for (const char* name : {"A", "B", "C", "D"}) units.push_back(MakeUnit(name));
+  const auto names = [&] {
+    std::string text;
+    for (velmorra::CombatActor* target : context.Targets()) text += target->Name();
+    return text;
+  };
+  context.AddTargets({units[0], units[1], units[0], nullptr});
+  context.RemoveTarget(units[0]);
+  context.AddTarget(units[2]);
+  context.AddTarget(units[1]);
+  EXPECT_EQ(names(), "BC");
+  EXPECT_EQ(context.FirstTarget(), units[1]);
+  context.AddTargets({units[3], units[0], units[2]});
+  EXPECT_EQ(names(), "BCDA");
+  context.RemoveTarget(units[2]);
+  context.RemoveTarget(units[2]);
+  EXPECT_EQ(names(), "BDA");
 }
 
 TEST_F(EffectTest, TraitQueries) {
