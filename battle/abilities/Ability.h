@@ -7,6 +7,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,6 +24,28 @@ class AbilityCooldownContext;
 class AbilityCooldownExpirationHandler;
 class Actor;
 class CombatStat;
+
+/// An ability's top-level effects as they stood when taken, for a walk whose steps may
+/// configure the list anew; held in place when they are few, as most abilities' are, so that
+/// making and starting an activation copies no vector.
+class EffectsSnapshot {
+ public:
+  explicit EffectsSnapshot(const std::vector<engine::Ref<AbilityEffect>>& effects) : count_(effects.size()) {
+    if (count_ <= kFew) {
+      std::copy(effects.begin(), effects.end(), few_.begin());
+    } else {
+      many_ = effects;
+    }
+  }
+  const engine::Ref<AbilityEffect>* begin() const { return count_ <= kFew ? few_.data() : many_.data(); }
+  const engine::Ref<AbilityEffect>* end() const { return begin() + count_; }
+
+ private:
+  static constexpr std::size_t kFew = 4;
+  std::size_t count_;
+  std::array<engine::Ref<AbilityEffect>, kFew> few_;
+  std::vector<engine::Ref<AbilityEffect>> many_;
+};
 
 /// An ability component on an actor's template; it keeps no per-use state.
 class Ability : public engine::Component {

@@ -83,7 +83,7 @@ void AbilityActivationContext::Start() {
   if (!IsLegal()) return;
   ForgetFrameRecord();
   std::shared_ptr<AbilityActivationContext> keepAlive = weak_from_this().lock();
-  const std::vector<engine::Ref<AbilityEffect>> effects = ability_->Effects();
+  const EffectsSnapshot effects(ability_->Effects());
   for (const engine::Ref<AbilityEffect>& entry : effects) {
     AbilityEffect* effect = entry.Get();
     if (effect == nullptr) continue;
@@ -134,6 +134,7 @@ void AbilityActivationContext::SetEffectCompleted(AbilityEffect* effect) {
   // A step effect may have completed this activation from inside the notice above.
   if (!completed_ && AllTopLevelEffectsCompleted()) {
     completed_ = true;
+    if (AbilityActivationCoordinator* holder = holding_.coordinator) holder->AbilityActivationDidComplete(*this);
     EventUtilities::Notify(DidComplete, *this);
     if (Ability* ability = ability_.Get()) ability->Complete(*this);
   }
@@ -142,6 +143,7 @@ void AbilityActivationContext::SetEffectCompleted(AbilityEffect* effect) {
 void AbilityActivationContext::Cancel() {
   ForgetFrameRecord();
   std::shared_ptr<AbilityActivationContext> keepAlive = weak_from_this().lock();
+  if (AbilityActivationCoordinator* holder = holding_.coordinator) holder->AbilityActivationDidCancel(*this);
   EventUtilities::Notify(DidCancel, *this);
   if (Ability* ability = ability_.Get()) ability->Cancel(*this);
 }

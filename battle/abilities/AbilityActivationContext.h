@@ -100,9 +100,11 @@ class AbilityActivationContext : public AbilityRunContext<AbilityActivationConte
  public:
   // The events come after the state that every frame reads (which thereby shares the
   // activation's first cache line with its ability and owner).
-  /// Raised (activation) once, when its last top-level effect completed.
+  /// Raised (activation) once, when its last top-level effect completed. The coordinator
+  /// that holds the activation hears of it first, through a direct call (a strike neither
+  /// subscribes nor unsubscribes it).
   Event<AbilityActivationContext&> DidComplete;
-  /// Raised (activation) when it is cancelled.
+  /// Raised (activation) when it is cancelled; the holding coordinator hears of it first.
   Event<AbilityActivationContext&> DidCancel;
   /// Raised (activation, effect) whenever a running effect completed.
   Event<AbilityActivationContext&, AbilityEffect&> EffectCompleted;

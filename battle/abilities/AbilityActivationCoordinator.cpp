@@ -35,8 +35,6 @@ void AbilityActivationCoordinator::Release() {
   for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
     AbilityActivationContext* context = slots_[slot].get();
     if (context == nullptr || !IsHeldAt(context, slot)) continue;
-    context->DidComplete.Remove(this, &AbilityActivationCoordinator::AbilityActivationDidComplete);
-    context->DidCancel.Remove(this, &AbilityActivationCoordinator::AbilityActivationDidCancel);
     context->holding_ = {};
     if (passing) {
       letGo_.push_back(slots_[slot]);
@@ -49,6 +47,7 @@ void AbilityActivationCoordinator::Release() {
     records_.clear();
   }
   byOwner_.clear();
+  emptyOwnerLists_ = 0;
   live_ = 0;
 }
 
@@ -261,7 +260,8 @@ std::shared_ptr<AbilityActivationContext> AbilityActivationCoordinator::CreateAc
   if (context == nullptr) return nullptr;
   context->SetAbility(ability);
   context->SetOwner(owner);
-  const std::vector<engine::Ref<AbilityEffect>> effects = ability->Effects();
+  // The effects as they stood when asked for: a context's making may configure them anew.
+  const EffectsSnapshot effects(ability->Effects());
   for (const engine::Ref<AbilityEffect>& entry : effects) {
     AbilityEffect* effect = entry.Get();
     if (effect == nullptr) return nullptr;
@@ -281,9 +281,7 @@ void AbilityActivationCoordinator::AddAbilityActivationContext(const std::shared
   slots_.push_back(context);
   records_.emplace_back();
   ++live_;
-  byOwner_[ownerId].push_back(context.get());
-  context->DidComplete.Add(this, &AbilityActivationCoordinator::AbilityActivationDidComplete);
-  context->DidCancel.Add(this, &AbilityActivationCoordinator::AbilityActivationDidCancel);
+  OwnerListFor(ownerId).push_back(context.get());
   context->Start();
 }
 
@@ -310,7 +308,7 @@ void AbilityActivationCoordinator::RemoveAbilityActivationContext(AbilityActivat
   if (!IsHeld(context)) return;
   const AbilityActivationContext::Holding holding = context->holding_;
   ForgetFrameRecord(holding.slot);
-  // Held here until the handlers are off: the slot may have been its last owner. During a
+  // Held here until the lists are tidied: the slot may have been its last owner. During a
   // pass the slot keeps it as a tombstone until the pass ends.
   std::shared_ptr<AbilityActivationContext> removed;
   if (passDepth_ > 0) {
@@ -324,6 +322,7 @@ void AbilityActivationCoordinator::RemoveAbilityActivationContext(AbilityActivat
   if (auto found = byOwner_.find(holding.ownerId); found != byOwner_.end()) {
     // The owner's list is in registration order: the activation is found by its number.
     std::vector<AbilityActivationContext*>& owned = found->second;
+    const bool wasEmpty = owned.empty();
     auto it = std::ranges::lower_bound(owned, holding.sequence, {},
                                        [](const AbilityActivationContext* c) { return c->holding_.sequence; });
     if (it != owned.end() && *it == context) {
@@ -331,12 +330,24 @@ void AbilityActivationCoordinator::RemoveAbilityActivationContext(AbilityActivat
     } else {
       std::erase(owned, context);
     }
-    if (owned.empty()) byOwner_.erase(found);
+    if (!wasEmpty && owned.empty()) ++emptyOwnerLists_;
   }
-  removed->DidComplete.Remove(this, &AbilityActivationCoordinator::AbilityActivationDidComplete);
-  removed->DidCancel.Remove(this, &AbilityActivationCoordinator::AbilityActivationDidCancel);
   if (passDepth_ > 0) letGo_.push_back(std::move(removed));
   Compact();
+}
+
+std::vector<AbilityActivationContext*>& AbilityActivationCoordinator::OwnerListFor(std::uint64_t ownerId) {
+  if (auto found = byOwner_.find(ownerId); found != byOwner_.end()) {
+    if (found->second.empty()) --emptyOwnerLists_;
+    return found->second;
+  }
+  // A few emptied lists are always kept; past that, never more than the lists in use.
+  constexpr std::size_t kFewEmptyLists = 16;
+  if (emptyOwnerLists_ >= kFewEmptyLists && emptyOwnerLists_ * 2 > byOwner_.size()) {
+    std::erase_if(byOwner_, [](const auto& entry) { return entry.second.empty(); });
+    emptyOwnerLists_ = 0;
+  }
+  return byOwner_[ownerId];
 }
 
 void AbilityActivationCoordinator::Compact() {

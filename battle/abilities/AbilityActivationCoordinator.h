@@ -37,6 +37,9 @@ class AbilityActivationCoordinator : public engine::Component {
   std::vector<std::shared_ptr<AbilityActivationContext>> AbilityActivationContexts() const;
   /// How many activations are running.
   std::size_t AbilityActivationContextCount() const { return live_; }
+  /// How many owners' lists are kept, the emptied ones waiting for their owner's next
+  /// activation included.
+  std::size_t OwnerListCount() const { return byOwner_.size(); }
 
   /// One frame: updates every activation that was running when the frame's run began, in
   /// registration order; the first one found not legal is dropped silently and ends the run.
@@ -77,7 +80,9 @@ class AbilityActivationCoordinator : public engine::Component {
   void OnDestroy() override;
 
  private:
-  friend class AbilityActivationContext;  // forgets its frame record when what it reads changes
+  // An activation forgets its frame record when what it reads changes, and tells its holder
+  // when it completes or is cancelled (before its events' handlers hear of it).
+  friend class AbilityActivationContext;
 
   // What a frame reads of an activation that runs exactly one effect, that effect being one of
   // its ability's top-level effects: the effect, its context, and the life tokens of what
@@ -122,6 +127,9 @@ class AbilityActivationCoordinator : public engine::Component {
   // The owner's running activations in registration order, held for a pass that may change them.
   std::vector<std::shared_ptr<AbilityActivationContext>> OwnerSnapshot(const Actor* owner) const;
   void Compact();
+  // The owner's list, made now when it has none (dropping the emptied lists first when they
+  // outnumber the others).
+  std::vector<AbilityActivationContext*>& OwnerListFor(std::uint64_t ownerId);
 
   // Registration order; a removed activation leaves an empty slot until the list is compacted.
   // While a pass runs (passDepth_ > 0) the list is not compacted, and a removed activation
@@ -140,8 +148,12 @@ class AbilityActivationCoordinator : public engine::Component {
   std::size_t turnSlot_ = kNoTurn;
   std::vector<std::shared_ptr<AbilityEffectContext>> turnHolds_;
   std::size_t live_ = 0;
-  // The running activations of each owner (by instance id), in registration order.
+  // The running activations of each owner (by instance id), in registration order. An owner's
+  // list stays when its last activation ends, for the next one (a soldier strikes again after
+  // its cooldown); the emptied lists are dropped all at once when a new list is to be made
+  // while they outnumber the others, so the map stays in proportion to the owners that run.
   std::unordered_map<std::uint64_t, std::vector<AbilityActivationContext*>> byOwner_;
+  std::size_t emptyOwnerLists_ = 0;
   std::uint64_t nextSequence_ = 1;
   // While a pass runs (passDepth_ > 0), an activation removed from the list is held in letGo_
   // until the outermost pass ends, so every activation a pass meets stays valid to its turn.

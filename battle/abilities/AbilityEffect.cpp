@@ -92,8 +92,8 @@ std::shared_ptr<AbilityEffectContext> AbilityEffect::GetContext(AbilityActivatio
 
 void AbilityEffect::ContextStarted(AbilityEffectContext* context, AbilityActivationContext& activationContext) {
   if (context == nullptr) return;
-  context->SetFloat(DelayElapsedKey().Name(), 0.0f);
-  context->SetFloat(TotalDelayKey().Name(), GetDelay(activationContext.Owner()));
+  context->SetFloat(DelayElapsedKey(), 0.0f);
+  context->SetFloat(TotalDelayKey(), GetDelay(activationContext.Owner()));
   activationContext.EffectStarted(*this, *context);
 }
 

@@ -18,15 +18,36 @@ FloatKey::FloatKey(std::string name) : name_(std::move(name)), id_(NextFloatKeyI
 
 std::vector<CombatActor*> AbilityEffectContext::Targets() const {
   std::vector<CombatActor*> alive;
-  alive.reserve(targets_.size());
-  for (const engine::Ref<CombatActor>& target : targets_) {
+  const std::span<const engine::Ref<CombatActor>> targets = TargetRefs();
+  alive.reserve(targets.size());
+  for (const engine::Ref<CombatActor>& target : targets) {
     if (CombatActor* actor = target.Get()) alive.push_back(actor);
   }
   return alive;
 }
 
+TargetSnapshot AbilityEffectContext::AliveTargets() const {
+  TargetSnapshot alive;
+  const std::span<const engine::Ref<CombatActor>> targets = TargetRefs();
+  if (targets.size() > TargetSnapshot::kFew) {
+    alive.many_ = Targets();
+    alive.count_ = alive.many_.size();
+    return alive;
+  }
+  for (const engine::Ref<CombatActor>& target : targets) {
+    if (CombatActor* actor = target.Get()) alive.few_[alive.count_++] = actor;
+  }
+  return alive;
+}
+
+int AbilityEffectContext::TargetCount() const {
+  return static_cast<int>(std::ranges::count_if(TargetRefs(), [](const engine::Ref<CombatActor>& target) {
+    return target.Get() != nullptr;
+  }));
+}
+
 CombatActor* AbilityEffectContext::FirstTarget() const {
-  for (const engine::Ref<CombatActor>& target : targets_) {
+  for (const engine::Ref<CombatActor>& target : TargetRefs()) {
     if (CombatActor* actor = target.Get()) return actor;
   }
   return nullptr;
@@ -34,14 +55,36 @@ CombatActor* AbilityEffectContext::FirstTarget() const {
 
 void AbilityEffectContext::AddTarget(CombatActor* target) {
   if (target == nullptr) return;
-  if (std::ranges::find(targets_, engine::Ref<CombatActor>(target)) != targets_.end()) return;
-  targets_.emplace_back(target);
+  const engine::Ref<CombatActor> added(target);
+  const std::span<const engine::Ref<CombatActor>> held = TargetRefs();
+  if (std::ranges::find(held, added) != held.end()) return;
+  if (spilled_) {
+    spilledTargets_.push_back(added);
+  } else if (fewTargetCount_ < kFewTargets) {
+    fewTargets_[fewTargetCount_++] = added;
+  } else {
+    spilledTargets_.reserve(kFewTargets + 1);
+    for (engine::Ref<CombatActor>& few : fewTargets_) spilledTargets_.push_back(std::move(few));
+    spilledTargets_.push_back(added);
+    fewTargets_ = {};
+    fewTargetCount_ = 0;
+    spilled_ = true;
+  }
 }
 
 void AbilityEffectContext::RemoveTarget(CombatActor* target) {
   if (target == nullptr) return;
-  auto it = std::ranges::find(targets_, engine::Ref<CombatActor>(target));
-  if (it != targets_.end()) targets_.erase(it);
+  const engine::Ref<CombatActor> removed(target);
+  if (spilled_) {
+    auto it = std::ranges::find(spilledTargets_, removed);
+    if (it != spilledTargets_.end()) spilledTargets_.erase(it);
+    return;
+  }
+  auto end = fewTargets_.begin() + static_cast<std::ptrdiff_t>(fewTargetCount_);
+  auto it = std::ranges::find(fewTargets_.begin(), end, removed);
+  if (it == end) return;
+  std::move(it + 1, end, it);
+  fewTargets_[--fewTargetCount_] = {};
 }
 
 void AbilityEffectContext::AddTargets(const std::vector<CombatActor*>& targets) {
@@ -64,9 +107,23 @@ void AbilityEffectContext::SetFloat(const std::string& key, float value) {
   data_[key] = value;
 }
 
+void AbilityEffectContext::SetFloat(const FloatKey& key, float value) {
+  if (float* kept = FloatSlot(key)) {
+    *kept = value;
+    return;
+  }
+  // Absent, or of another kind in the map: the new float takes the name's place.
+  data_.erase(key.Name());
+  const std::size_t slot = FreeKeptPlace();
+  keptNames_[slot] = &key.Name();
+  keptIds_[slot] = key.Id();
+  keptValues_[slot] = value;
+  keptHeld_[slot] = true;
+}
+
 float* AbilityEffectContext::FloatSlotByName(const FloatKey& key) {
   for (std::size_t i = 0; i < kKept; ++i) {
-    if (keptHeld_[i] && keptKeys_[i] == key.Name()) {
+    if (keptHeld_[i] && *keptNames_[i] == key.Name()) {
       keptIds_[i] = key.Id();
       return &keptValues_[i];
     }
@@ -81,20 +138,29 @@ float* AbilityEffectContext::KeepFloat(const std::string& key, std::uint32_t id)
   if (value == nullptr) return nullptr;
   const float kept = *value;
   data_.erase(it);
-  const std::size_t slot = nextKept_;
-  nextKept_ = (nextKept_ + 1) % kKept;
-  if (keptHeld_[slot]) data_[keptKeys_[slot]] = keptValues_[slot];
-  keptKeys_[slot] = key;
+  const std::size_t slot = FreeKeptPlace();
+  keptOwnedNames_[slot] = key;
+  keptNames_[slot] = &keptOwnedNames_[slot];
   keptIds_[slot] = id;
   keptValues_[slot] = kept;
   keptHeld_[slot] = true;
   return &keptValues_[slot];
 }
 
+std::size_t AbilityEffectContext::FreeKeptPlace() {
+  const std::size_t slot = nextKept_;
+  nextKept_ = (nextKept_ + 1) % kKept;
+  if (keptHeld_[slot]) {
+    data_[*keptNames_[slot]] = keptValues_[slot];
+    keptHeld_[slot] = false;
+  }
+  return slot;
+}
+
 void AbilityEffectContext::ReturnKeptFloats() const {
   for (std::size_t i = 0; i < kKept; ++i) {
     if (!keptHeld_[i]) continue;
-    data_[keptKeys_[i]] = keptValues_[i];
+    data_[*keptNames_[i]] = keptValues_[i];
     keptHeld_[i] = false;
   }
 }

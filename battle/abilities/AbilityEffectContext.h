@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,22 @@ class FloatKey {
   std::uint32_t id_;
 };
 
+/// The targets alive when it was taken, as Targets() lists them, held in place when they are
+/// few (a strike has one), so that an effect that works through them makes no vector.
+class TargetSnapshot {
+ public:
+  CombatActor* const* begin() const { return many_.empty() ? few_.data() : many_.data(); }
+  CombatActor* const* end() const { return begin() + count_; }
+  std::size_t size() const { return count_; }
+
+ private:
+  friend class AbilityEffectContext;
+  static constexpr std::size_t kFew = 4;
+  std::array<CombatActor*, kFew> few_{};
+  std::vector<CombatActor*> many_;
+  std::size_t count_ = 0;
+};
+
 /// One effect's running state; shared by the activation that holds it (std::shared_ptr).
 /// Aligned on a cache line, so that what a running effect reads on every frame (below) is
 /// one line.
@@ -50,8 +67,11 @@ class alignas(64) AbilityEffectContext : public Context {
 
   /// The targets that are still alive, in the order they were added; no duplicates.
   std::vector<CombatActor*> Targets() const;
+  /// Targets(), made without a vector when there are few (for the effects that work through
+  /// their targets on every strike).
+  TargetSnapshot AliveTargets() const;
   /// The number of targets still alive.
-  int TargetCount() const { return static_cast<int>(Targets().size()); }
+  int TargetCount() const;
   /// The first target, or null when there is none.
   CombatActor* FirstTarget() const;
   /// Adds a target unless it is null or already present.
@@ -76,11 +96,17 @@ class alignas(64) AbilityEffectContext : public Context {
   std::optional<float> GetFloat(const std::string& key) const;
   /// Stores a float under `key`; an existing float is overwritten where it stands.
   void SetFloat(const std::string& key, float value);
+  /// Stores a float under the key's name straight into a kept place (as FloatSlot(key) would
+  /// leave it), without passing through the map: an existing float of that name is
+  /// overwritten, a float of the name in the map is moved out of it. The key must outlive the
+  /// context (keys are statics), whose place names it until Data() gives the float back.
+  void SetFloat(const FloatKey& key, float value);
   /// The float stored under `key`, to read and write in place, or null when absent or of
   /// another kind. The last four floats asked for are kept in the context itself (the value
   /// leaves the map until Data() is next called, and comes back to it then), so an effect that
   /// reads its entries on every frame neither searches for them nor reads memory away from
-  /// its context. A place stays true until four other keys were asked for, or Data().
+  /// its context. A place stays true until four other keys were asked for or set through
+  /// SetFloat(FloatKey), or Data().
   float* FloatSlot(const std::string& key) {
     if (float* kept = KeptFloatOf(key)) return kept;
     return KeepFloat(key, 0);
@@ -100,7 +126,7 @@ class alignas(64) AbilityEffectContext : public Context {
   /// The kept float of `key`, or null.
   float* KeptFloatOf(const std::string& key) const {
     for (std::size_t i = 0; i < kKept; ++i) {
-      if (keptHeld_[i] && keptKeys_[i] == key) return &keptValues_[i];
+      if (keptHeld_[i] && *keptNames_[i] == key) return &keptValues_[i];
     }
     return nullptr;
   }
@@ -111,6 +137,8 @@ class alignas(64) AbilityEffectContext : public Context {
   /// name), giving the place's former float back to the map; null when there is no float
   /// under `key`.
   float* KeepFloat(const std::string& key, std::uint32_t id);
+  /// The next kept place, its former float given back to the map.
+  std::size_t FreeKeptPlace();
   /// Gives every kept float back to the map.
   void ReturnKeptFloats() const;
 
@@ -122,8 +150,21 @@ class alignas(64) AbilityEffectContext : public Context {
   mutable std::array<float, kKept> keptValues_{};
   mutable std::array<bool, kKept> keptHeld_{};
   std::size_t nextKept_ = 0;
-  std::array<std::string, kKept> keptKeys_;
-  std::vector<engine::Ref<CombatActor>> targets_;
+  // Each kept float's name: a key's own name when set through SetFloat(FloatKey), else the
+  // copy beside it.
+  std::array<const std::string*, kKept> keptNames_{};
+  std::array<std::string, kKept> keptOwnedNames_;
+  // The targets in the order they were added: in place while there are at most two (a strike
+  // has one), all in `spilledTargets_` once a third was added.
+  std::span<const engine::Ref<CombatActor>> TargetRefs() const {
+    if (spilled_) return spilledTargets_;
+    return {fewTargets_.data(), fewTargetCount_};
+  }
+  static constexpr std::size_t kFewTargets = 2;
+  std::array<engine::Ref<CombatActor>, kFewTargets> fewTargets_;
+  std::size_t fewTargetCount_ = 0;
+  bool spilled_ = false;
+  std::vector<engine::Ref<CombatActor>> spilledTargets_;
   mutable std::map<std::string, std::any> data_;
 };
 

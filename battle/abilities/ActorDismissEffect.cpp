@@ -11,7 +11,7 @@ static engine::Registration<ActorDismissEffect> registration("ActorDismissEffect
 void ActorDismissEffect::Reflect(engine::TypeBuilder<ActorDismissEffect>& type) { type.Base<AbilityEffect>(); }
 
 void ActorDismissEffect::Perform(AbilityEffectContext& context, AbilityActivationContext&) {
-  for (CombatActor* target : context.Targets()) target->Dismiss();
+  for (CombatActor* target : context.AliveTargets()) target->Dismiss();
 }
 
 }  // namespace velmorra

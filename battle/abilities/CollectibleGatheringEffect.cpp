@@ -50,7 +50,7 @@ std::shared_ptr<AbilityEffectContext> CollectibleGatheringEffect::GetContext(Abi
 
 void CollectibleGatheringEffect::ContextStarted(AbilityEffectContext* context, AbilityActivationContext& activationContext) {
   AbilityEffect::ContextStarted(context, activationContext);
-  if (context != nullptr) context->SetFloat(WaitElapsedKey().Name(), 0.0f);
+  if (context != nullptr) context->SetFloat(WaitElapsedKey(), 0.0f);
 }
 
 void CollectibleGatheringEffect::ContextUpdated(AbilityEffectContext* context, AbilityActivationContext& activationContext) {

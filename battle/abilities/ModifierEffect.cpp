@@ -39,7 +39,7 @@ void ModifierEffect::Perform(AbilityEffectContext& context, AbilityActivationCon
   Actor* owner = activationContext.Owner();
   if (context.FirstTarget() == nullptr || owner == nullptr) return;
   if (velmorra::Modifier* applied = modifier.Get()) {
-    for (CombatActor* target : context.Targets()) {
+    for (CombatActor* target : context.AliveTargets()) {
       if (!target->IsInCombat()) continue;
       std::shared_ptr<ModifierContext> modification = applied->CreateContext();
       if (modification == nullptr) continue;

@@ -55,7 +55,7 @@ void UnitAttackEffect::HandlePerform(AbilityEffectContext& context, AbilityActiv
   if (HadToCancelAbility(*this, context, activationContext)) return;
   CombatActor* owner = GetOwnerCombatActor(activationContext);
   if (CombatDamage* damage = baseDamage.Get()) {
-    for (CombatActor* target : context.Targets()) damage->ApplyDamage(owner, target, &context);
+    for (CombatActor* target : context.AliveTargets()) damage->ApplyDamage(owner, target, &context);
   }
   activationContext.SetEffectCompleted(this);
 }
@@ -73,7 +73,7 @@ void UnitKillEffect::Perform(AbilityEffectContext& context, AbilityActivationCon
 void UnitKillEffect::HandlePerform(AbilityEffectContext& context, AbilityActivationContext& activationContext) {
   if (HadToCancelAbility(*this, context, activationContext)) return;
   CombatActor* owner = GetOwnerCombatActor(activationContext);
-  for (CombatActor* target : context.Targets()) owner->Kill(target);
+  for (CombatActor* target : context.AliveTargets()) owner->Kill(target);
   activationContext.SetEffectCompleted(this);
 }
 
@@ -87,7 +87,7 @@ void UnitHealingEffect::Perform(AbilityEffectContext& context, AbilityActivation
   CombatActor* owner = GetOwnerCombatActor(activationContext);
   if (context.FirstTarget() == nullptr || owner == nullptr) return;
   if (CombatDamage* healing = baseHealing.Get()) {
-    for (CombatActor* target : context.Targets()) healing->ApplyHealing(owner, target, &context);
+    for (CombatActor* target : context.AliveTargets()) healing->ApplyHealing(owner, target, &context);
   }
   activationContext.SetEffectCompleted(this);
 }

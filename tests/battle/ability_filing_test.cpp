@@ -217,5 +217,104 @@ TEST_F(FilingTest, AnActivationRunsInOneCoordinatorOnly) {
   EXPECT_EQ(second->GetActiveContext(owner, ability), context);
 }
 
+TEST_F(FilingTest, TheHolderHearsOfAnEndBeforeTheActivationsOwnHandlers) {
+  // The coordinator is told directly, ahead of whoever listens to the activation's events:
+  // by then the activation is no longer held and its owner was told.
+  auto* quick = Part<LoggingEffect>(owner, "Quick");
+  quick->log = &log;
+  quick->quick = true;
+  Ability* completing = AddAbility(owner, "Completing", 0, {quick});
+  Ability* cancelled = Lasting(owner, "Cancelled", 0);
+  Ready(owner);
+  std::string heard;
+  auto listen = [&](velmorra::AbilityActivationContext& context, const char* what) {
+    heard += std::string(what) + (coordinator->AbilityActivationContextCount() == 0 ? "(let go) " : "(held) ");
+    EXPECT_EQ(coordinator->GetActiveContext(owner, context.GetAbility()), nullptr);
+  };
+  auto first = coordinator->AddAbilityActivationContext(owner, completing);
+  ASSERT_NE(first, nullptr);
+  first->DidComplete.AddFunction(this, [&](velmorra::AbilityActivationContext& c) { listen(c, "Completed"); });
+  world.Step();
+  auto second = coordinator->AddAbilityActivationContext(owner, cancelled);
+  ASSERT_NE(second, nullptr);
+  second->DidCancel.AddFunction(this, [&](velmorra::AbilityActivationContext& c) { listen(c, "Cancelled"); });
+  second->Cancel();
+  EXPECT_EQ(heard, "Completed(let go) Cancelled(let go) ");
+  EXPECT_EQ(coordinator->OwnerListCount(), 1u);
+}
+
+TEST_F(FilingTest, AnOwnersEmptiedListIsKeptForItsNextActivation) {
+  Ability* first = Lasting(owner, "First", 0);
+  Ability* second = Lasting(owner, "Second", 0);
+  Ready(owner);
+  ASSERT_NE(coordinator->AddAbilityActivationContext(owner, first), nullptr);
+  coordinator->RemoveAbilityActivationContext(coordinator->GetActiveContext(owner, first).get());
+  EXPECT_EQ(coordinator->OwnerListCount(), 1u) << "the emptied list stays";
+  // An emptied list answers as no list at all.
+  EXPECT_EQ(Running(owner), "");
+  EXPECT_EQ(coordinator->GetActiveContext(owner, first), nullptr);
+  EXPECT_FALSE(coordinator->HasActivationAbovePriority(owner, -1));
+  coordinator->CancelAbilityActivationContexts(owner, 10);
+  EXPECT_EQ(coordinator->AbilityActivationContextCount(), 0u);
+
+  ASSERT_NE(coordinator->AddAbilityActivationContext(owner, second), nullptr);
+  ASSERT_NE(coordinator->AddAbilityActivationContext(owner, first), nullptr);
+  EXPECT_EQ(coordinator->OwnerListCount(), 1u) << "reused, not made again";
+  EXPECT_EQ(Running(owner), "Second First ");
+  EXPECT_TRUE(coordinator->HasActivationAbovePriority(owner, -1));
+  coordinator->CancelAbilityActivationContexts(owner, 10);
+  EXPECT_EQ(Running(owner), "");
+  EXPECT_EQ(coordinator->OwnerListCount(), 1u);
+}
+
+struct EmptyListsCase : testsupport::NamedCase {
+  int busy;  // owners whose activation still runs
+  int idle;  // owners whose activation ended
+  std::size_t listsAfterNewcomer;
+};
+
+class EmptyListsTest : public FilingTest, public ::testing::WithParamInterface<EmptyListsCase> {};
+
+TEST_P(EmptyListsTest, EmptiedListsAreDroppedAllAtOnceWhenTheyOutnumberTheOthers) {
+  const EmptyListsCase& c = GetParam();
+  auto activate = [&](const std::string& name) {
+    Unit* unit = MakeUnit(name);
+    Ability* ability = Lasting(unit, name, 0);
+    Ready(unit);
+    EXPECT_NE(coordinator->AddAbilityActivationContext(unit, ability), nullptr);
+    return std::pair{unit, ability};
+  };
+  for (int i = 0; i < c.busy; ++i) activate("Busy " + std::to_string(i));
+  std::vector<std::pair<Unit*, Ability*>> idle;
+  for (int i = 0; i < c.idle; ++i) {
+    idle.push_back(activate("Idle " + std::to_string(i)));
+    coordinator->RemoveAbilityActivationContext(coordinator->GetActiveContext(idle.back().first, idle.back().second).get());
+  }
+  const std::size_t owners = static_cast<std::size_t>(c.busy + c.idle);
+  EXPECT_EQ(coordinator->OwnerListCount(), owners) << "lists are dropped only when one is to be made";
+  // The idle owners strike again into their kept lists, and stop again.
+  for (auto [unit, ability] : idle) {
+    ASSERT_NE(coordinator->AddAbilityActivationContext(unit, ability), nullptr);
+    coordinator->RemoveAbilityActivationContext(coordinator->GetActiveContext(unit, ability).get());
+  }
+  EXPECT_EQ(coordinator->OwnerListCount(), owners);
+
+  auto [newcomer, ability] = activate("Newcomer");
+  EXPECT_EQ(coordinator->OwnerListCount(), c.listsAfterNewcomer);
+  EXPECT_EQ(coordinator->AbilityActivationContextCount(), static_cast<std::size_t>(c.busy + 1));
+  EXPECT_EQ(Running(newcomer), "Newcomer ");
+  // An idle owner whose list was dropped gets a new one.
+  ASSERT_NE(coordinator->AddAbilityActivationContext(idle.front().first, idle.front().second), nullptr);
+  EXPECT_EQ(Running(idle.front().first), idle.front().second->Name() + " ");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Coordinator, EmptyListsTest,
+    ::testing::Values(EmptyListsCase{{"AFewEmptiedListsAreAlwaysKept"}, 4, 15, 20},
+                      EmptyListsCase{{"AsManyAsTheLiveOnesAreKept"}, 16, 16, 33},
+                      EmptyListsCase{{"MoreThanTheLiveOnesAreDropped"}, 4, 16, 5},
+                      EmptyListsCase{{"AllDroppedWhenNoneRuns"}, 0, 16, 1}),
+    testsupport::CaseName());
+
 }  // namespace
 }  // namespace velmorratest

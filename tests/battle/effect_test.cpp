@@ -187,6 +187,130 @@ TEST(EffectContextData, AKeyFindsItsOwnPlaceByItsNumber) {
   EXPECT_EQ(context.GetFloat("B"), std::nullopt);
 }
 
+TEST(EffectContextData, AFloatSetUnderAKeyGoesStraightToAKeptPlace) {
+  // Set under a key, a float is kept at once (never through the map) and is still one of the
+  // named values: every later way of reading or editing it agrees with the named lookups.
+  using velmorra::AbilityEffectContext;
+  using velmorra::FloatKey;
+  static const FloatKey key("Waited Long Enough To Leave Inline Text");
+  static const FloatKey other("Other");
+  const std::string& name = key.Name();
+  struct Case {
+    const char* name;
+    std::function<void(AbilityEffectContext&)> before;  // what the context held first
+    std::function<void(AbilityEffectContext&)> after;   // done once the key was set to 1
+    std::optional<float> expected;
+    std::size_t entries;  // Data().size() at the end
+  };
+  const Case cases[] = {
+      {"read later through Data()", {}, [](AbilityEffectContext&) {}, 1.0f, 1},
+      {"erased through Data()", {}, [&](AbilityEffectContext& c) { c.Data().erase(name); }, std::nullopt, 0},
+      {"replaced through Data()", {}, [&](AbilityEffectContext& c) { c.Data()[name] = 6.0f; }, 6.0f, 1},
+      {"replaced by another kind", {}, [&](AbilityEffectContext& c) { c.Data()[name] = true; }, std::nullopt, 1},
+      {"written through a plain name's slot", {}, [&](AbilityEffectContext& c) { *c.FloatSlot(name) = 7; }, 7.0f, 1},
+      {"overwritten by name", {}, [&](AbilityEffectContext& c) { c.SetFloat(name, 8); }, 8.0f, 1},
+      {"set twice under the key", {}, [&](AbilityEffectContext& c) { c.SetFloat(key, 9); }, 9.0f, 1},
+      {"pushed out by four other keys", {},
+       [&](AbilityEffectContext& c) {
+         c.SetFloat(other, 2);
+         for (const char* plain : {"A", "B", "C"}) {
+           c.SetFloat(plain, 3);
+           c.FloatSlot(plain);
+         }
+       },
+       1.0f, 5},
+      {"a float of the name was in the map", [&](AbilityEffectContext& c) { c.SetFloat(name, 4); },
+       [](AbilityEffectContext&) {}, 1.0f, 1},
+      {"a float of the name was kept by name", [&](AbilityEffectContext& c) {
+         c.SetFloat(name, 4);
+         c.FloatSlot(name);
+       },
+       [](AbilityEffectContext&) {}, 1.0f, 1},
+      {"another kind was under the name", [&](AbilityEffectContext& c) { c.Data()[name] = std::string("text"); },
+       [](AbilityEffectContext&) {}, 1.0f, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AbilityEffectContext context;
+    if (c.before) c.before(context);
+    context.SetFloat(key, 1);
+    float* slot = context.FloatSlot(key);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(*slot, 1.0f);
+    EXPECT_EQ(context.FloatSlot(name), slot) << "the same place by name";
+    c.after(context);
+    EXPECT_EQ(context.GetFloat(name), c.expected);
+    const float* again = context.FloatSlot(key);
+    EXPECT_EQ(again != nullptr ? std::optional<float>(*again) : std::nullopt, c.expected);
+    const AbilityEffectContext& reader = context;
+    EXPECT_EQ(reader.Data().size(), c.entries);
+    auto found = reader.Data().find(name);
+    const float* inMap = found != reader.Data().end() ? std::any_cast<float>(&found->second) : nullptr;
+    EXPECT_EQ(inMap != nullptr ? std::optional<float>(*inMap) : std::nullopt, c.expected);
+  }
+}
+
+TEST_F(EffectTest, AFewTargetsAreListedWithoutAVectorAsTargetsListsThem) {
+  using velmorra::AbilityEffectContext;
+  struct Case {
+    const char* name;
+    int added;
+    std::vector<int> removed;
+    std::vector<int> destroyed;  // still held by the context, no longer alive
+  };
+  const Case cases[] = {
+      {"none", 0, {}, {}},
+      {"one", 1, {}, {}},
+      {"as many as are held in place", 4, {}, {}},
+      {"more", 7, {}, {}},
+      {"one of two removed", 2, {0}, {}},
+      {"some removed", 4, {0, 2}, {}},
+      {"some gone", 4, {}, {1, 3}},
+      {"more, gone down to a few", 7, {}, {0, 2, 4, 6}},
+      {"all gone", 5, {}, {0, 1, 2, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AbilityEffectContext context;
+    std::vector<velmorra::Unit*> units;
+    for (int i = 0; i < c.added; ++i) {
+      units.push_back(MakeUnit(std::string(c.name) + " " + std::to_string(i)));
+      context.AddTarget(units.back());
+    }
+    for (int i : c.removed) context.RemoveTarget(units[i]);
+    for (int i : c.destroyed) world.Destroy(&units[i]->GetSceneObject());
+    world.Step();
+    const std::vector<velmorra::CombatActor*> listed = context.Targets();
+    EXPECT_EQ(listed.size(), static_cast<std::size_t>(c.added) - c.removed.size() - c.destroyed.size());
+    const velmorra::TargetSnapshot snapshot = context.AliveTargets();
+    EXPECT_EQ(std::vector<velmorra::CombatActor*>(snapshot.begin(), snapshot.end()), listed);
+    EXPECT_EQ(snapshot.size(), listed.size());
+    EXPECT_EQ(context.TargetCount(), static_cast<int>(listed.size()));
+  }
+
+  // Order of adding, no duplicates, and a removed target's place closed, on either side of
+  // the few held in place.
+  AbilityEffectContext context;
+  std::vector<velmorra::CombatActor*> units;
+  for (const char* name : {"A", "B", "C", "D"}) units.push_back(MakeUnit(name));
+  const auto names = [&] {
+    std::string text;
+    for (velmorra::CombatActor* target : context.Targets()) text += target->Name();
+    return text;
+  };
+  context.AddTargets({units[0], units[1], units[0], nullptr});
+  context.RemoveTarget(units[0]);
+  context.AddTarget(units[2]);
+  context.AddTarget(units[1]);
+  EXPECT_EQ(names(), "BC");
+  EXPECT_EQ(context.FirstTarget(), units[1]);
+  context.AddTargets({units[3], units[0], units[2]});
+  EXPECT_EQ(names(), "BCDA");
+  context.RemoveTarget(units[2]);
+  context.RemoveTarget(units[2]);
+  EXPECT_EQ(names(), "BDA");
+}
+
 TEST_F(EffectTest, TraitQueries) {
   auto* attack = Part<CountingEffect>(owner, "Attack");
   attack->SetTraits({Trait::Attack, Trait::Moving});
