@@ -58,7 +58,7 @@ void AbilityEffectContext::AddTarget(CombatActor* target) {
   const engine::Ref<CombatActor> added(target);
   const std::span<const engine::Ref<CombatActor>> held = TargetRefs();
   if (std::ranges::find(held, added) != held.end()) return;
-  if (spilled_) {
+  if (!spilledTargets_.empty()) {
     spilledTargets_.push_back(added);
   } else if (fewTargetCount_ < kFewTargets) {
     fewTargets_[fewTargetCount_++] = added;
@@ -68,14 +68,13 @@ void AbilityEffectContext::AddTarget(CombatActor* target) {
     spilledTargets_.push_back(added);
     fewTargets_ = {};
     fewTargetCount_ = 0;
-    spilled_ = true;
   }
 }
 
 void AbilityEffectContext::RemoveTarget(CombatActor* target) {
   if (target == nullptr) return;
   const engine::Ref<CombatActor> removed(target);
-  if (spilled_) {
+  if (!spilledTargets_.empty()) {
     auto it = std::ranges::find(spilledTargets_, removed);
     if (it != spilledTargets_.end()) spilledTargets_.erase(it);
     return;

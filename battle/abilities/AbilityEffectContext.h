@@ -155,15 +155,15 @@ class alignas(64) AbilityEffectContext : public Context {
   std::array<const std::string*, kKept> keptNames_{};
   std::array<std::string, kKept> keptOwnedNames_;
   // The targets in the order they were added: in place while there are at most two (a strike
-  // has one), all in `spilledTargets_` once a third was added.
+  // has one), all in `spilledTargets_` once a third was added (until it is emptied again, when
+  // the places in the context take the next ones).
   std::span<const engine::Ref<CombatActor>> TargetRefs() const {
-    if (spilled_) return spilledTargets_;
+    if (!spilledTargets_.empty()) return spilledTargets_;
     return {fewTargets_.data(), fewTargetCount_};
   }
   static constexpr std::size_t kFewTargets = 2;
   std::array<engine::Ref<CombatActor>, kFewTargets> fewTargets_;
   std::size_t fewTargetCount_ = 0;
-  bool spilled_ = false;
   std::vector<engine::Ref<CombatActor>> spilledTargets_;
   mutable std::map<std::string, std::any> data_;
 };

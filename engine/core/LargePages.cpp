@@ -73,11 +73,9 @@ bool UseLargePagesForHeap() {
   // Grow the heap now, before anything is written there: a page is backed by a large one only
   // when it is first written after the request. What the heap held before (the start-up's few
   // megabytes) stays as it was.
-  const std::uintptr_t before = HeapEnd();
+  askedUpTo = HeapEnd();
   if (void* reserve = std::malloc(kGrowthStep / 2)) std::free(reserve);
-  const std::uintptr_t end = HeapEnd();
-  AskFor(before, end);
-  askedUpTo = end > before ? end : before;
+  KeepHeapOnLargePages();
   return true;
 }
 

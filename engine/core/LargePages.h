@@ -26,8 +26,8 @@ bool UseLargePagesForHeap();
 /// call. Does nothing (and costs a comparison) when the heap did not grow or was never asked.
 void KeepHeapOnLargePages();
 
-/// The whole large pages inside [begin, end): begin rounded up and end rounded down to a
-/// multiple of `pageSize` (a power of two); empty (begin == end) when none fits.
+/// The whole pages of `pageSize` (a power of two) inside [begin, end): begin rounded up and
+/// end rounded down to a multiple of it; empty when none fits.
 struct PageRange {
   std::uintptr_t begin = 0;
   std::uintptr_t end = 0;
