@@ -133,8 +133,10 @@ void AbilityActivationCoordinator::PrefetchTurn(std::size_t slot) const {
   if (ahead >= records_.size()) return;
   const FrameRecord& record = records_[ahead];
   if (record.activation != nullptr) {
-    for (const engine::LifeTokenRef& token : record.tokens) {
-      if (token) __builtin_prefetch(token.operator->());
+    if (record.deathsSeen != engine::LifeTokenDeaths::Count()) {
+      for (const engine::LifeTokenRef& token : record.tokens) {
+        if (token) __builtin_prefetch(token.operator->());
+      }
     }
     // The context's kept floats (behind its shared state) and the effect's first line.
     const char* context = reinterpret_cast<const char*>(record.context);
@@ -221,12 +223,16 @@ AbilityActivationCoordinator::FrameRecord* AbilityActivationCoordinator::MakeFra
     if (record.moreTokens == nullptr) record.moreTokens = std::make_unique<std::vector<engine::LifeTokenRef>>();
     record.moreTokens->push_back(token);
   }
+  // Found legal just now.
+  record.deathsSeen = engine::LifeTokenDeaths::Count();
   recordsEpoch_ = Ability::EffectsEpoch();
   records_[slot] = std::move(record);
   return &records_[slot];
 }
 
-bool AbilityActivationCoordinator::IsRecordLegal(const FrameRecord& record) {
+bool AbilityActivationCoordinator::IsRecordLegal(FrameRecord& record) {
+  const std::uint64_t deaths = engine::LifeTokenDeaths::Count();
+  if (record.deathsSeen == deaths) return true;
   for (const engine::LifeTokenRef& token : record.tokens) {
     if (token && !token->alive) return false;
   }
@@ -235,6 +241,7 @@ bool AbilityActivationCoordinator::IsRecordLegal(const FrameRecord& record) {
       if (!token->alive) return false;
     }
   }
+  record.deathsSeen = deaths;
   return true;
 }
 

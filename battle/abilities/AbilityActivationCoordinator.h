@@ -97,16 +97,20 @@ class AbilityActivationCoordinator : public engine::Component {
     AbilityEffectContext* context = nullptr;
     std::array<engine::LifeTokenRef, 3> tokens;  // ability, owner, first top-level effect
     std::unique_ptr<std::vector<engine::LifeTokenRef>> moreTokens;  // the other top-level effects
+    // The count of torn-down objects when every token was last found alive: while it has not
+    // moved, the tokens are not read again (a quiet frame reads the record and nothing else
+    // of the activation's legality).
+    std::uint64_t deathsSeen = 0;
   };
-  // Under one cache line per record, read in order.
-  static_assert(sizeof(void*) != 8 || sizeof(FrameRecord) <= 56);
+  // One cache line per record, read in order.
+  static_assert(sizeof(void*) != 8 || sizeof(FrameRecord) <= 64);
   static constexpr std::size_t kNoTurn = static_cast<std::size_t>(-1);
 
   // One activation's turn in a pass; false when it was found not legal (and dropped).
   bool TakeTurn(AbilityActivationContext* context, std::size_t slot);
   // The activation's record at `slot`, made now when it has the one-effect shape, else null.
   FrameRecord* MakeFrameRecord(AbilityActivationContext* context, std::size_t slot);
-  static bool IsRecordLegal(const FrameRecord& record);
+  static bool IsRecordLegal(FrameRecord& record);
   // The activation's share of one of its running effects' contexts, or null.
   static std::shared_ptr<AbilityEffectContext> ShareOf(const AbilityActivationContext& context,
                                                        const AbilityEffectContext* effectContext);

@@ -7,6 +7,8 @@
 #include "foundation/EventUtilities.h"
 #include "foundation/LinearAttribute.h"
 
+#include <typeinfo>
+
 namespace velmorra {
 
 float AbilityCooldownContext::Cooldown() {
@@ -66,8 +68,15 @@ void AbilityCooldownContext::Cancel() {
 }
 
 void AbilityCooldownContext::HandleCooldownUpdate() {
+  if (Actor* owner = listeningOwner_.Get()) owner->CooldownDidUpdate(*this);
   EventUtilities::Notify(DidUpdate, *this);
-  if (Ability* ability = ability_.Get()) ability->CooldownDidUpdate(*this);
+  Ability* ability = ability_.Get();
+  if (ability == nullptr) return;
+  if (!(hookAskedOf_ == ability_.Token())) {
+    hookAskedOf_ = ability_.Token();
+    abilityHooksUpdates_ = typeid(*ability) != typeid(Ability);
+  }
+  if (abilityHooksUpdates_) ability->CooldownDidUpdate(*this);
 }
 
 void AbilityCooldownContext::HandleCooldownExpiration() {

@@ -51,12 +51,21 @@ class AbilityCooldownContext : public AbilityRunContext<AbilityCooldownContext> 
   void Advance(float deltaTime);
   float CalculateCooldown() const;
   float FrameDelta() const;
+  // The actor that registered this cooldown hears each update first, by a direct call
+  // rather than through DidUpdate (one handler block fewer to read on every frame), for as
+  // long as it holds the cooldown and lives.
+  engine::Ref<Actor> listeningOwner_;
 
   float cooldownElapsed_ = 0;
   float cooldown_ = 0;
   bool cooldownComputed_ = false;
   bool expirationHandled_ = false;
   bool canceled_ = false;
+  // Whether the ability's own update hook is more than the base's (which does nothing),
+  // asked of the ability once (per life token), so that a frame's update reads nothing of
+  // the ability itself.
+  bool abilityHooksUpdates_ = false;
+  engine::LifeTokenRef hookAskedOf_;
   // The owner's count of ability-list changes when the ability was last found in the list
   // (0: never); the owner's pass walks the list again only once the count moved.
   std::uint64_t abilityChangesSeen_ = 0;
@@ -64,7 +73,7 @@ class AbilityCooldownContext : public AbilityRunContext<AbilityCooldownContext> 
  public:
   // The events follow the state, so that a frame's update reads the state and DidUpdate
   // next to the ability and owner.
-  /// Raised (context) on every update.
+  /// Raised (context) on every update, after the registering actor heard (below).
   Event<AbilityCooldownContext&> DidUpdate;
   /// Raised (context) once, when the cooldown runs out.
   Event<AbilityCooldownContext&> DidExpire;

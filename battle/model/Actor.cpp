@@ -342,7 +342,7 @@ void Actor::AddAbilityCooldownContext(Ability* ability) {
   context->SetOwner(this);
   abilityCooldownContexts.emplace_back(ability, context);
   NoteListsChanged();
-  context->DidUpdate.Add(this, &Actor::CooldownDidUpdate);
+  context->listeningOwner_ = this;
   context->DidExpire.Add(this, &Actor::CooldownDidExpire);
   context->DidCancel.Add(this, &Actor::CooldownDidCancel);
   EventUtilities::Notify(AbilityCooldownAdded, *this, *context);
@@ -350,7 +350,7 @@ void Actor::AddAbilityCooldownContext(Ability* ability) {
 
 void Actor::RemoveAbilityCooldownContext(AbilityCooldownContext* context) {
   if (context == nullptr) return;
-  context->DidUpdate.Remove(this, &Actor::CooldownDidUpdate);
+  if (context->listeningOwner_.Get() == this) context->listeningOwner_.Reset();
   context->DidExpire.Remove(this, &Actor::CooldownDidExpire);
   context->DidCancel.Remove(this, &Actor::CooldownDidCancel);
   // Found by the context itself: its ability may already have been destroyed.

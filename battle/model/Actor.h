@@ -279,6 +279,8 @@ class Actor : public engine::Component {
   Event<Actor&, FloatLinearAttribute&> WillComputeLevelUpCost;
 
  private:
+  // A cooldown this actor registered tells it of each update by calling CooldownDidUpdate.
+  friend class AbilityCooldownContext;
   // The frame bits: which lists hold something, and whether the let-go lists do.
   static constexpr std::uint8_t kHoldsCooldowns = 1;
   static constexpr std::uint8_t kHoldsContexts = 2;

@@ -78,6 +78,9 @@ void LifeTokenRef::Release(LifeToken* token) { Pool().Return(token); }
 
 Object::Object() : token_(LifeTokenRef::Make()), id_(nextInstanceId++) {}
 
-Object::~Object() { token_.token_->alive = false; }
+Object::~Object() {
+  token_.token_->alive = false;
+  ++LifeTokenDeaths::count_;
+}
 
 }  // namespace engine

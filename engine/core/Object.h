@@ -20,6 +20,19 @@ struct LifeToken {
   bool alive = true;
 };
 
+/// How many objects have been torn down so far, on the objects' one thread. A token only ever
+/// goes from alive to dead, so a set of tokens found alive while the count read n are all
+/// still alive while it reads n: whoever checks many references on every frame checks them
+/// again only once the count has moved.
+class LifeTokenDeaths {
+ public:
+  static std::uint64_t Count() { return count_; }
+
+ private:
+  friend class Object;  // counts its own teardown
+  static inline std::uint64_t count_ = 0;
+};
+
 /// One counted hold on a life token, or none. The token returns to the pool with its last hold.
 class LifeTokenRef {
  public:
@@ -103,6 +116,9 @@ class Ref {
   explicit operator bool() const { return Get() != nullptr; }
   /// Forgets the target.
   void Reset() { *this = Ref(); }
+  /// The life token held (null when empty): two references hold the same token exactly when
+  /// they were made for the same object, dead or alive.
+  const LifeTokenRef& Token() const { return token_; }
 
   friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
   friend bool operator==(const Ref& a, std::nullptr_t) { return a.Get() == nullptr; }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -133,10 +134,20 @@ TEST_F(LifecycleTest, DestroyIsCarriedOutAtTheEndOfTheFrame) {
   // update, and must still be there (and found) for the rest of the frame.
   victim->onUpdate = [&](Recorder& self) { world.Destroy(&self.GetSceneObject()); };
   bool foundLater = false;
-  observer->onUpdate = [&](Recorder&) { foundLater = world.FindActiveObject("Victim") != nullptr && ref != nullptr; };
+  // The count of teardowns moves only when they are carried out, once for each object gone
+  // (two scene objects and their components): checks that skip reading tokens while it stays
+  // put would otherwise miss a death.
+  const std::uint64_t deathsBefore = engine::LifeTokenDeaths::Count();
+  std::uint64_t deathsDuringFrame = 0;
+  observer->onUpdate = [&](Recorder&) {
+    foundLater = world.FindActiveObject("Victim") != nullptr && ref != nullptr;
+    deathsDuringFrame = engine::LifeTokenDeaths::Count();
+  };
   world.Step();
   EXPECT_TRUE(foundLater);
   EXPECT_TRUE(aliveInOwnHook);
+  EXPECT_EQ(deathsDuringFrame, deathsBefore);
+  EXPECT_EQ(engine::LifeTokenDeaths::Count() - deathsBefore, 4u);
   EXPECT_EQ(log.Take(), "Victim.Update Kid.Update Observer.Update Victim.Disable Kid.Disable Victim.Destroy Kid.Destroy");
   EXPECT_EQ(ref, nullptr);
   EXPECT_EQ(childRef, nullptr);
