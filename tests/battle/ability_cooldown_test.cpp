@@ -13,6 +13,9 @@
 #include "battle/modifiers/AbilityActivationModifier.h"
 
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
 
 namespace velmorratest {
 namespace {
@@ -107,6 +110,43 @@ TEST_F(CooldownTest, WithoutAbilityNothingHappensAndTheLengthIsZero) {
   EXPECT_FALSE(context->Expired());
   EXPECT_FLOAT_EQ(context->CooldownElapsed(), 0);
   EXPECT_FLOAT_EQ(context->Cooldown(), 0);
+}
+
+// An ability type with an update hook of its own.
+class HookedAbility : public Ability {
+ public:
+  std::function<void()> onUpdate;
+  void CooldownDidUpdate(AbilityCooldownContext&) override {
+    if (onUpdate) onUpdate();
+  }
+};
+
+TEST_F(CooldownTest, AnUpdateIsHeardByItsActorThenByItsListenersThenByTheAbilitysOwnHook) {
+  auto* hooked = Part<HookedAbility>(owner, "Hooked");
+  hooked->SetCooldown(10);
+  owner->SetAbilities({ability, hooked});
+  world.Step();
+  std::string log;
+  owner->AbilityCooldownUpdated.AddFunction(this, [&](velmorra::Actor&, AbilityCooldownContext& x) {
+    log += x.GetAbility() == hooked ? "actor(hooked) " : "actor(plain) ";
+  });
+  hooked->onUpdate = [&] { log += "hook "; };
+  for (Ability* cooling : {ability, static_cast<Ability*>(hooked)}) {
+    ability->SetCooldown(10);
+    owner->AddAbilityCooldownContext(cooling);
+    AbilityCooldownContext* cooldown = owner->GetAbilityCooldownContext(cooling);
+    ASSERT_NE(cooldown, nullptr);
+    cooldown->DidUpdate.AddFunction(this, [&](AbilityCooldownContext&) { log += "listener "; });
+    cooldown->Update();
+    cooldown->Update();
+  }
+  EXPECT_EQ(log, "actor(plain) listener actor(plain) listener actor(hooked) listener hook actor(hooked) listener hook ");
+  // A cooldown its actor let go of is no longer heard by the actor.
+  const std::shared_ptr<AbilityCooldownContext> kept = owner->GetAbilityCooldownContext(hooked)->shared_from_this();
+  owner->RemoveAbilityCooldownContext(kept.get());
+  log.clear();
+  kept->Update();
+  EXPECT_EQ(log, "listener hook ");
 }
 
 // --- handlers over whole abilities ---------------------------------------------------------
