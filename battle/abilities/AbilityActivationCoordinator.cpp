@@ -138,10 +138,15 @@ void AbilityActivationCoordinator::PrefetchTurn(std::size_t slot) const {
         if (token) __builtin_prefetch(token.operator->());
       }
     }
-    // The context's kept floats (behind its shared state) and the effect's first line.
-    const char* context = reinterpret_cast<const char*>(record.context);
-    __builtin_prefetch(context + 24);
-    __builtin_prefetch(context + 72);
+    // The effect's first line, and the delay entries: in the clock when lent, else in the
+    // context's kept floats (behind its shared state).
+    if (record.clock != nullptr) {
+      __builtin_prefetch(record.clock);
+    } else {
+      const char* context = reinterpret_cast<const char*>(record.context);
+      __builtin_prefetch(context + 24);
+      __builtin_prefetch(context + 72);
+    }
     __builtin_prefetch(record.effect);
   } else if (const AbilityActivationContext* context = slots_[ahead].get()) {
     __builtin_prefetch(context);
@@ -169,8 +174,16 @@ bool AbilityActivationCoordinator::TakeTurn(AbilityActivationContext* context, s
     RemoveAbilityActivationContext(context);
     return false;
   }
+  // A context that took its delay entries back (its data was read as a whole, say) is
+  // updated from its own places from now on.
+  if (record->clock != nullptr && record->clock->borrower == nullptr) {
+    GiveBackClock(record->clock);
+    record->clock = nullptr;
+  }
   AbilityEffect* effect = record->effect;
   AbilityEffectContext* effectContext = record->context;
+  // The base update reads the delay entries from the clock during this turn.
+  const DelayClock::Turn turn(effectContext, record->clock);
   // The record must not be read again in this turn: the call may forget it, and filing a new
   // activation may move it.
   if (passDepth_ > 1) {
@@ -225,6 +238,12 @@ AbilityActivationCoordinator::FrameRecord* AbilityActivationCoordinator::MakeFra
   }
   // Found legal just now.
   record.deathsSeen = engine::LifeTokenDeaths::Count();
+  DelayClock* clock = TakeClock();
+  if (record.context->LendDelayEntries(*clock, AbilityEffect::DelayElapsedKey(), AbilityEffect::TotalDelayKey())) {
+    record.clock = clock;
+  } else {
+    GiveBackClock(clock);
+  }
   recordsEpoch_ = Ability::EffectsEpoch();
   records_[slot] = std::move(record);
   return &records_[slot];
@@ -252,7 +271,23 @@ void AbilityActivationCoordinator::ForgetFrameRecord(std::size_t slot) {
   // The record whose turn is running: its context is held (taken from the activation, before
   // whatever change this is) until the call is over.
   if (slot == turnSlot_) turnHolds_.push_back(ShareOf(*record.activation, record.context));
+  if (record.clock != nullptr) GiveBackClock(record.clock);
   record = {};
+}
+
+DelayClock* AbilityActivationCoordinator::TakeClock() {
+  if (freeClocks_.empty()) return &clocks_.emplace_back();
+  DelayClock* clock = freeClocks_.back();
+  freeClocks_.pop_back();
+  return clock;
+}
+
+void AbilityActivationCoordinator::GiveBackClock(DelayClock* clock) {
+  // A clock still lent holds the entries of a living context: a context takes them back
+  // itself when it is destroyed.
+  if (clock->borrower != nullptr) clock->borrower->EndLending();
+  *clock = {};
+  freeClocks_.push_back(clock);
 }
 
 void AbilityActivationCoordinator::ForgetFrameRecords() {

@@ -7,12 +7,14 @@
 /// removing, cancelling and asking about one actor's activations cost what that actor runs,
 /// never what the whole battle runs. Cancellations and queries answer in registration order.
 
+#include "battle/abilities/AbilityEffectContext.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -101,9 +103,13 @@ class AbilityActivationCoordinator : public engine::Component {
     // moved, the tokens are not read again (a quiet frame reads the record and nothing else
     // of the activation's legality).
     std::uint64_t deathsSeen = 0;
+    // The context's two delay entries, lent to a clock of this coordinator for as long as the
+    // record lasts (null when the context did not keep both): a waiting turn reads the clock
+    // instead of the context.
+    DelayClock* clock = nullptr;
   };
-  // One cache line per record, read in order.
-  static_assert(sizeof(void*) != 8 || sizeof(FrameRecord) <= 64);
+  // Read in order, about a cache line each.
+  static_assert(sizeof(void*) != 8 || sizeof(FrameRecord) <= 72);
   static constexpr std::size_t kNoTurn = static_cast<std::size_t>(-1);
 
   // One activation's turn in a pass; false when it was found not legal (and dropped).
@@ -116,6 +122,9 @@ class AbilityActivationCoordinator : public engine::Component {
                                                        const AbilityEffectContext* effectContext);
   void ForgetFrameRecord(std::size_t slot);
   void ForgetFrameRecords();
+  // A clock for a new record, and one given back (its context takes its entries back first).
+  DelayClock* TakeClock();
+  void GiveBackClock(DelayClock* clock);
   // A nested pass (run from inside another one) over a copy of the held activations.
   void NestedPass();
   // Reads ahead of the turn of `slot`.
@@ -143,6 +152,10 @@ class AbilityActivationCoordinator : public engine::Component {
   std::vector<std::shared_ptr<AbilityActivationContext>> slots_;
   // The frame record of each slot (parallel to slots_).
   std::vector<FrameRecord> records_;
+  // The records' delay clocks: one block of small entries whose places never move (a deque
+  // grown at the end), and the entries free for the next record.
+  std::deque<DelayClock> clocks_;
+  std::vector<DelayClock*> freeClocks_;
   // Ability::EffectsEpoch() when the records were made; any other value voids them all.
   std::uint64_t recordsEpoch_ = 0;
   // The slots of this pass's tombstones.

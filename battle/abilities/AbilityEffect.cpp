@@ -19,17 +19,15 @@ namespace velmorra {
 
 static engine::Registration<AbilityEffect> registration("AbilityEffect");
 
-namespace {
 // The keys made once: every running effect reads them on every frame.
-const FloatKey& DelayElapsedKey() {
-  static const FloatKey key(AbilityEffect::DelayElapsedContextDataKey);
+const FloatKey& AbilityEffect::DelayElapsedKey() {
+  static const FloatKey key(DelayElapsedContextDataKey);
   return key;
 }
-const FloatKey& TotalDelayKey() {
-  static const FloatKey key(AbilityEffect::TotalDelayContextDataKey);
+const FloatKey& AbilityEffect::TotalDelayKey() {
+  static const FloatKey key(TotalDelayContextDataKey);
   return key;
 }
-}  // namespace
 
 void AbilityEffect::Reflect(engine::TypeBuilder<AbilityEffect>& type) {
   engine::RegisterEnumNames<AbilityEffect::Trait>({
@@ -99,7 +97,14 @@ void AbilityEffect::ContextStarted(AbilityEffectContext* context, AbilityActivat
 
 void AbilityEffect::ContextUpdated(AbilityEffectContext* context, AbilityActivationContext& activationContext) {
   if (context == nullptr) return;
-  // Both entries are found by name once per context and then read in place.
+  // In a frame turn whose clock holds the two entries, they are read there and the context
+  // is not read at all; else both are found by name once per context and then read in place.
+  if (DelayClock* clock = DelayClock::OfTurn(context)) {
+    const float elapsed = clock->waited + GetWorld().Time().deltaTime;
+    clock->waited = elapsed;
+    if (elapsed > clock->total) Perform(*context, activationContext);
+    return;
+  }
   float* waited = context->FloatSlot(DelayElapsedKey());
   if (waited == nullptr) return;
   const float elapsed = *waited + GetWorld().Time().deltaTime;

@@ -20,6 +20,7 @@ class TypeBuilder;
 namespace velmorra {
 
 class TargetingPolicy;
+class FloatKey;
 
 /// Base of every ability effect: targets on creation, a delay fixed on start, then one
 /// `Perform` per frame once the delay is over until the effect reports its completion.
@@ -32,6 +33,9 @@ class AbilityEffect : public engine::Component {
   static constexpr const char* DelayElapsedContextDataKey = "UnitAttackEffectDelay";
   /// Data key of the delay after which the effect performs (float seconds).
   static constexpr const char* TotalDelayContextDataKey = "TotalDelay";
+  /// The two keys, made once (every waiting effect reads them on every frame).
+  static const FloatKey& DelayElapsedKey();
+  static const FloatKey& TotalDelayKey();
 
   /// The effect's traits, in data order.
   const std::vector<Trait>& Traits() const { return traits; }

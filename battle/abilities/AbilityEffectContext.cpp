@@ -149,6 +149,7 @@ float* AbilityEffectContext::KeepFloat(const std::string& key, std::uint32_t id)
 std::size_t AbilityEffectContext::FreeKeptPlace() {
   const std::size_t slot = nextKept_;
   nextKept_ = (nextKept_ + 1) % kKept;
+  if (lentClock_ != nullptr && (slot == lentWaited_ || slot == lentTotal_)) EndLending();
   if (keptHeld_[slot]) {
     data_[*keptNames_[slot]] = keptValues_[slot];
     keptHeld_[slot] = false;
@@ -157,11 +158,41 @@ std::size_t AbilityEffectContext::FreeKeptPlace() {
 }
 
 void AbilityEffectContext::ReturnKeptFloats() const {
+  EndLending();
   for (std::size_t i = 0; i < kKept; ++i) {
     if (!keptHeld_[i]) continue;
     data_[*keptNames_[i]] = keptValues_[i];
     keptHeld_[i] = false;
   }
+}
+
+AbilityEffectContext::~AbilityEffectContext() { EndLending(); }
+
+bool AbilityEffectContext::LendDelayEntries(DelayClock& clock, const FloatKey& waited, const FloatKey& total) {
+  if (lentClock_ != nullptr) return false;
+  std::size_t waitedAt = kKept;
+  std::size_t totalAt = kKept;
+  for (std::size_t i = 0; i < kKept; ++i) {
+    if (!keptHeld_[i]) continue;
+    if (keptIds_[i] == waited.Id()) waitedAt = i;
+    if (keptIds_[i] == total.Id()) totalAt = i;
+  }
+  if (waitedAt == kKept || totalAt == kKept) return false;
+  clock.waited = keptValues_[waitedAt];
+  clock.total = keptValues_[totalAt];
+  clock.borrower = this;
+  lentClock_ = &clock;
+  lentWaited_ = static_cast<std::uint8_t>(waitedAt);
+  lentTotal_ = static_cast<std::uint8_t>(totalAt);
+  return true;
+}
+
+void AbilityEffectContext::EndLending() const {
+  if (lentClock_ == nullptr) return;
+  keptValues_[lentWaited_] = lentClock_->waited;
+  keptValues_[lentTotal_] = lentClock_->total;
+  lentClock_->borrower = nullptr;
+  lentClock_ = nullptr;
 }
 
 }  // namespace velmorra

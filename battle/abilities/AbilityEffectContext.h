@@ -54,6 +54,49 @@ class TargetSnapshot {
   std::size_t count_ = 0;
 };
 
+class AbilityEffectContext;
+struct DelayClock;
+
+/// The frame turn running now (see DelayClock::Turn).
+struct DelayClockTurn {
+  const AbilityEffectContext* context = nullptr;
+  DelayClock* clock = nullptr;
+};
+
+/// The two delay entries of a running effect (the time waited and the time to wait), held for
+/// it by whoever runs its frames in order (the activation coordinator), so that a frame of
+/// waiting reads this small record instead of the context. While they are lent, the context's
+/// own places for the two entries read and write here, so every reader sees one value. The
+/// lending ends when the context gives its kept floats back (Data(), or a place wanted for
+/// another float), when it is destroyed, and when the holder ends it.
+struct DelayClock {
+  float waited = 0;
+  float total = 0;
+  AbilityEffectContext* borrower = nullptr;  // the context whose entries these are; null once given back
+
+  /// The clock of the frame turn running now for `context`, or null (no turn, another
+  /// context's, or a context whose entries are in the context itself).
+  static DelayClock* OfTurn(const AbilityEffectContext* context) {
+    return turn_.context == context ? turn_.clock : nullptr;
+  }
+
+  /// Marks, for its lifetime, the turn of `context` whose delay entries `clock` holds (or null).
+  class Turn {
+   public:
+    Turn(const AbilityEffectContext* context, DelayClock* clock) : outer_(turn_) { turn_ = {context, clock}; }
+    ~Turn() { turn_ = outer_; }
+    Turn(const Turn&) = delete;
+    Turn& operator=(const Turn&) = delete;
+
+   private:
+    DelayClockTurn outer_;
+  };
+
+ private:
+  // Battles run on one thread, as the engine's objects do.
+  static inline DelayClockTurn turn_;
+};
+
 /// One effect's running state; shared by the activation that holds it (std::shared_ptr).
 /// Aligned on a cache line, so that what a running effect reads on every frame (below) is
 /// one line.
@@ -61,6 +104,8 @@ class alignas(64) AbilityEffectContext : public Context {
  public:
   /// No targets, no data.
   AbilityEffectContext() = default;
+  /// Takes lent delay entries back from their clock first.
+  ~AbilityEffectContext() override;
 
   /// A one-shot effect, not a lasting modifier.
   bool IsContinuous() const override { return false; }
@@ -114,10 +159,17 @@ class alignas(64) AbilityEffectContext : public Context {
   /// FloatSlot under the key's name; a float kept for this key is found by its number.
   float* FloatSlot(const FloatKey& key) {
     for (std::size_t i = 0; i < kKept; ++i) {
-      if (keptHeld_[i] && keptIds_[i] == key.Id()) return &keptValues_[i];
+      if (keptHeld_[i] && keptIds_[i] == key.Id()) return PlaceOf(i);
     }
     return FloatSlotByName(key);
   }
+  /// Lends the places of the two delay entries to `clock` (their values move there) when both
+  /// are kept floats, under these keys; false, and nothing changes, otherwise. One clock at a
+  /// time: false while lent.
+  bool LendDelayEntries(DelayClock& clock, const FloatKey& waited, const FloatKey& total);
+  /// Takes lent entries back from their clock (the values come back to the context); nothing
+  /// when none are lent.
+  void EndLending() const;
   /// True when `key` holds a value.
   bool HasData(const std::string& key) const { return KeptFloatOf(key) != nullptr || data_.contains(key); }
 
@@ -126,9 +178,17 @@ class alignas(64) AbilityEffectContext : public Context {
   /// The kept float of `key`, or null.
   float* KeptFloatOf(const std::string& key) const {
     for (std::size_t i = 0; i < kKept; ++i) {
-      if (keptHeld_[i] && *keptNames_[i] == key) return &keptValues_[i];
+      if (keptHeld_[i] && *keptNames_[i] == key) return PlaceOf(i);
     }
     return nullptr;
+  }
+  /// Where kept float `i` lives: in its clock while lent, else here.
+  float* PlaceOf(std::size_t i) const {
+    if (lentClock_ != nullptr) {
+      if (i == lentWaited_) return &lentClock_->waited;
+      if (i == lentTotal_) return &lentClock_->total;
+    }
+    return &keptValues_[i];
   }
   /// FloatSlot(FloatKey) once its number found nothing: a float kept under the same name is
   /// taken over by the key, or the entry is moved out of the map into a kept place.
@@ -166,6 +226,10 @@ class alignas(64) AbilityEffectContext : public Context {
   std::size_t fewTargetCount_ = 0;
   std::vector<engine::Ref<CombatActor>> spilledTargets_;
   mutable std::map<std::string, std::any> data_;
+  // The clock the two delay entries are lent to, and their kept places.
+  mutable DelayClock* lentClock_ = nullptr;
+  std::uint8_t lentWaited_ = 0;
+  std::uint8_t lentTotal_ = 0;
 };
 
 }  // namespace velmorra

@@ -235,6 +235,30 @@ TEST_F(FrameRecordTest, AWaitedTimeEditedBetweenFramesBringsThePerformForward) {
   EXPECT_EQ(coordinator->AbilityActivationContextCount(), 0u);
 }
 
+TEST_F(FrameRecordTest, AContextOutlivingItsCoordinatorKeepsTheTimeItWaited) {
+  // A record's clock holds the waited time while the record lasts; the coordinator gives it
+  // back to the context when it goes, so the context still reads it afterwards.
+  Unit* unit = MakeUnit("Unit");
+  TracingEffect* strike = Effect(unit, "Strike", 100);
+  Ability* ability = AddAbility(unit, "Strike Ability", 0, {strike});
+  Ready(unit);
+  ASSERT_TRUE(unit->ActivateAbility(ability));
+  const std::shared_ptr<AbilityActivationContext> activation = coordinator->GetActiveContext(unit, ability);
+  ASSERT_EQ(Frames(3), "Strike | Strike | Strike | ");
+  const std::shared_ptr<AbilityEffectContext> context = activation->GetEffectContext(strike);
+  ASSERT_NE(context, nullptr);
+  EXPECT_FLOAT_EQ(Waited(*activation, strike), 3 * Delta());
+
+  // Destroyed at the end of a frame whose pass still runs; nothing advances it afterwards.
+  world.Destroy(&coordinator->GetSceneObject());
+  world.Step();
+  world.Step();
+  EXPECT_FLOAT_EQ(context->GetFloat(AbilityEffect::DelayElapsedContextDataKey).value_or(-1), 4 * Delta());
+  context->SetFloat(AbilityEffect::DelayElapsedContextDataKey, 7);
+  const AbilityEffectContext& reader = *context;
+  EXPECT_EQ(std::any_cast<float>(reader.Data().at(AbilityEffect::DelayElapsedContextDataKey)), 7.0f);
+}
+
 TEST_F(FrameRecordTest, AnActivationThatGainsASecondRunningEffectUpdatesEachOncePerFrame) {
   Unit* unit = MakeUnit("Unit");
   auto* starter = Part<StartingEffect>(unit, "Starter");

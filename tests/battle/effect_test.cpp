@@ -250,6 +250,76 @@ TEST(EffectContextData, AFloatSetUnderAKeyGoesStraightToAKeptPlace) {
   }
 }
 
+TEST(EffectContextData, DelayEntriesLentToAClockReadTheSameEverywhere) {
+  // While lent, the clock is where the two delay entries live: the context reads and writes
+  // them there. Whatever gives the kept floats back ends the lending with the clock's values.
+  using velmorra::AbilityEffect;
+  using velmorra::AbilityEffectContext;
+  using velmorra::DelayClock;
+  const velmorra::FloatKey& waitedKey = AbilityEffect::DelayElapsedKey();
+  const velmorra::FloatKey& totalKey = AbilityEffect::TotalDelayKey();
+  const std::string waited = waitedKey.Name();
+  struct Case {
+    const char* name;
+    std::function<void(AbilityEffectContext&, DelayClock&)> act;
+    float expected;  // the waited time read afterwards
+    bool stillLent;
+  };
+  const Case cases[] = {
+      {"the clock advances", [](AbilityEffectContext&, DelayClock& k) { k.waited = 5; }, 5.0f, true},
+      {"written through the context's place", [&](AbilityEffectContext& c, DelayClock&) { *c.FloatSlot(waitedKey) = 6; },
+       6.0f, true},
+      {"set by name", [&](AbilityEffectContext& c, DelayClock&) { c.SetFloat(waited, 7); }, 7.0f, true},
+      {"read as a whole", [](AbilityEffectContext& c, DelayClock& k) {
+         k.waited = 5;
+         const AbilityEffectContext& reader = c;
+         EXPECT_EQ(std::any_cast<float>(reader.Data().at(AbilityEffect::DelayElapsedContextDataKey)), 5.0f);
+       }, 5.0f, false},
+      {"edited as a whole", [&](AbilityEffectContext& c, DelayClock&) { c.Data()[waited] = 8.0f; }, 8.0f, false},
+      {"pushed out by other keys", [](AbilityEffectContext& c, DelayClock& k) {
+         k.waited = 5;
+         for (const char* key : {"A", "B", "C", "D"}) {
+           c.SetFloat(key, 1);
+           c.FloatSlot(key);
+         }
+       }, 5.0f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AbilityEffectContext context;
+    context.SetFloat(waitedKey, 1);
+    context.SetFloat(totalKey, 2);
+    DelayClock clock;
+    ASSERT_TRUE(context.LendDelayEntries(clock, waitedKey, totalKey));
+    EXPECT_EQ(clock.waited, 1.0f);
+    EXPECT_EQ(clock.total, 2.0f);
+    EXPECT_EQ(clock.borrower, &context);
+    c.act(context, clock);
+    EXPECT_EQ(clock.borrower != nullptr, c.stillLent);
+    clock.waited = -1;  // seen by the context only while lent
+    const float expected = c.stillLent ? -1.0f : c.expected;
+    EXPECT_EQ(context.GetFloat(waited), expected);
+    ASSERT_NE(context.FloatSlot(waitedKey), nullptr);
+    EXPECT_EQ(*context.FloatSlot(waitedKey), expected);
+    EXPECT_EQ(context.GetFloat(totalKey.Name()), 2.0f);
+  }
+
+  // Lent only when both entries are kept floats, and to one clock at a time; a context
+  // destroyed while lent tells its clock.
+  DelayClock clock;
+  {
+    AbilityEffectContext context;
+    context.SetFloat(waitedKey, 1);
+    EXPECT_FALSE(context.LendDelayEntries(clock, waitedKey, totalKey));
+    context.SetFloat(totalKey, 2);
+    ASSERT_TRUE(context.LendDelayEntries(clock, waitedKey, totalKey));
+    DelayClock second;
+    EXPECT_FALSE(context.LendDelayEntries(second, waitedKey, totalKey));
+    EXPECT_EQ(second.borrower, nullptr);
+  }
+  EXPECT_EQ(clock.borrower, nullptr);
+}
+
 TEST_F(EffectTest, AFewTargetsAreListedWithoutAVectorAsTargetsListsThem) {
   using velmorra::AbilityEffectContext;
   struct Case {
