@@ -29,7 +29,7 @@ float AbilityCooldownContext::CalculateCooldown() const {
 }
 
 bool AbilityCooldownContext::Expired() {
-  if (!ability_) return false;
+  if (LiveAbility() == nullptr) return false;
   return cooldownElapsed_ > Cooldown();
 }
 
@@ -40,7 +40,7 @@ void AbilityCooldownContext::Update() {
 }
 
 void AbilityCooldownContext::Advance(float deltaTime) {
-  if (!ability_ || canceled_) return;
+  if (canceled_ || LiveAbility() == nullptr) return;
   // Reading the length here fixes it for the rest of the cooldown. A length below zero reads
   // as expired before any time has passed; it must still expire (once) on this first update,
   // so "already expired" means "expiry already reported".
@@ -52,6 +52,28 @@ void AbilityCooldownContext::Advance(float deltaTime) {
     expirationHandled_ = true;
     HandleCooldownExpiration();
   }
+}
+
+Ability* AbilityCooldownContext::LiveAbility() const {
+  if (foundAliveAt_ != engine::LifeTokenDeaths::Count() || liveAbilityToken_ != ability_.Token().operator->()) FindAlive();
+  return liveAbility_;
+}
+
+Actor* AbilityCooldownContext::LiveListener() const {
+  if (foundAliveAt_ != engine::LifeTokenDeaths::Count() || liveAbilityToken_ != ability_.Token().operator->()) FindAlive();
+  return liveListener_;
+}
+
+void AbilityCooldownContext::FindAlive() const {
+  liveAbility_ = ability_.Get();
+  liveAbilityToken_ = ability_.Token().operator->();
+  liveListener_ = listeningOwner_.Get();
+  foundAliveAt_ = engine::LifeTokenDeaths::Count();
+}
+
+void AbilityCooldownContext::SetListeningOwner(Actor* owner) {
+  listeningOwner_ = owner;
+  foundAliveAt_ = kNotFound;
 }
 
 float AbilityCooldownContext::FrameDelta() const {
@@ -68,9 +90,9 @@ void AbilityCooldownContext::Cancel() {
 }
 
 void AbilityCooldownContext::HandleCooldownUpdate() {
-  if (Actor* owner = listeningOwner_.Get()) owner->CooldownDidUpdate(*this);
+  if (Actor* owner = LiveListener()) owner->CooldownDidUpdate(*this);
   EventUtilities::Notify(DidUpdate, *this);
-  Ability* ability = ability_.Get();
+  Ability* ability = LiveAbility();
   if (ability == nullptr) return;
   if (!(hookAskedOf_ == ability_.Token())) {
     hookAskedOf_ = ability_.Token();

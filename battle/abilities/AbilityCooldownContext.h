@@ -51,10 +51,18 @@ class AbilityCooldownContext : public AbilityRunContext<AbilityCooldownContext> 
   void Advance(float deltaTime);
   float CalculateCooldown() const;
   float FrameDelta() const;
-  // The actor that registered this cooldown hears each update first, by a direct call
-  // rather than through DidUpdate (one handler block fewer to read on every frame), for as
-  // long as it holds the cooldown and lives.
-  engine::Ref<Actor> listeningOwner_;
+  // The ability, and the actor listening (below), as last found alive: read without their
+  // life tokens while no object was torn down since (see engine::LifeTokenDeaths) and the
+  // ability's reference still holds the token it held then.
+  Ability* LiveAbility() const;
+  Actor* LiveListener() const;
+  void FindAlive() const;
+  void SetListeningOwner(Actor* owner);
+  static constexpr std::uint64_t kNotFound = ~std::uint64_t{0};
+  mutable Ability* liveAbility_ = nullptr;
+  mutable const engine::LifeToken* liveAbilityToken_ = nullptr;
+  mutable Actor* liveListener_ = nullptr;
+  mutable std::uint64_t foundAliveAt_ = kNotFound;
 
   float cooldownElapsed_ = 0;
   float cooldown_ = 0;
@@ -69,6 +77,10 @@ class AbilityCooldownContext : public AbilityRunContext<AbilityCooldownContext> 
   // The owner's count of ability-list changes when the ability was last found in the list
   // (0: never); the owner's pass walks the list again only once the count moved.
   std::uint64_t abilityChangesSeen_ = 0;
+  // The actor that registered this cooldown hears each update first, by a direct call
+  // rather than through DidUpdate (one handler block fewer to read on every frame), for as
+  // long as it holds the cooldown and lives.
+  engine::Ref<Actor> listeningOwner_;
 
  public:
   // The events follow the state, so that a frame's update reads the state and DidUpdate

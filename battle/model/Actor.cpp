@@ -207,7 +207,7 @@ void Actor::UpdateCooldownContexts(float deltaTime) {
 // HasAbility(context.GetAbility()), without walking the list while it has not changed since
 // the ability was last found in it: a living ability found then is still there.
 bool Actor::StillHasAbilityOf(AbilityCooldownContext& context) const {
-  const Ability* ability = context.GetAbility();
+  const Ability* ability = context.LiveAbility();
   if (ability == nullptr) return false;
   if (context.abilityChangesSeen_ == abilityChanges_) return true;
   if (!HasAbility(ability)) return false;
@@ -342,7 +342,7 @@ void Actor::AddAbilityCooldownContext(Ability* ability) {
   context->SetOwner(this);
   abilityCooldownContexts.emplace_back(ability, context);
   NoteListsChanged();
-  context->listeningOwner_ = this;
+  context->SetListeningOwner(this);
   context->DidExpire.Add(this, &Actor::CooldownDidExpire);
   context->DidCancel.Add(this, &Actor::CooldownDidCancel);
   EventUtilities::Notify(AbilityCooldownAdded, *this, *context);
@@ -350,7 +350,7 @@ void Actor::AddAbilityCooldownContext(Ability* ability) {
 
 void Actor::RemoveAbilityCooldownContext(AbilityCooldownContext* context) {
   if (context == nullptr) return;
-  if (context->listeningOwner_.Get() == this) context->listeningOwner_.Reset();
+  if (context->listeningOwner_.Get() == this) context->SetListeningOwner(nullptr);
   context->DidExpire.Remove(this, &Actor::CooldownDidExpire);
   context->DidCancel.Remove(this, &Actor::CooldownDidCancel);
   // Found by the context itself: its ability may already have been destroyed.

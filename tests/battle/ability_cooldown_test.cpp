@@ -149,6 +149,60 @@ TEST_F(CooldownTest, AnUpdateIsHeardByItsActorThenByItsListenersThenByTheAbility
   EXPECT_EQ(log, "listener hook ");
 }
 
+TEST_F(CooldownTest, WhatAnUpdateFoundAliveIsAskedAgainOnceAnythingIsTornDown) {
+  // A cooldown reads its ability and its listening actor without their tokens while nothing
+  // was torn down since it found them alive: each case changes something between two updates.
+  world.Step();
+  const float d = Delta();
+  struct Case {
+    const char* name;
+    std::function<void(Ability* mine, AbilityCooldownContext&)> change;
+    float elapsed;  // after the second update
+  };
+  const Case cases[] = {
+      {"nothing", [](Ability*, AbilityCooldownContext&) {}, 2 * d},
+      {"another object torn down", [&](Ability*, AbilityCooldownContext&) {
+         world.Destroy(world.CreateObject("Passer-by"));
+         world.Step();
+       }, 2 * d},
+      {"its ability torn down", [&](Ability* mine, AbilityCooldownContext&) {
+         world.Destroy(&mine->GetSceneObject());
+         world.Step();
+       }, d},
+      {"its ability taken away", [](Ability*, AbilityCooldownContext& c) { c.SetAbility(nullptr); }, d},
+      {"its ability replaced by another", [&](Ability*, AbilityCooldownContext& c) { c.SetAbility(ability); }, 2 * d},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ability* mine = AddAbility(owner, std::string("Own ") + c.name, 0, {wait});
+    mine->SetCooldown(10);
+    auto context = std::make_shared<AbilityCooldownContext>();
+    context->SetAbility(mine);
+    context->SetOwner(owner);
+    context->Update();
+    c.change(mine, *context);
+    context->Update();
+    EXPECT_FLOAT_EQ(context->CooldownElapsed(), c.elapsed);
+  }
+
+  // The actor that registered a cooldown stops hearing it once torn down, even while the
+  // cooldown is still held elsewhere.
+  Unit* mortal = MakeUnit("Mortal");
+  Ability* strike = AddAbility(mortal, "Mortal Strike", 0, {Part<WaitingEffect>(mortal, "Mortal Wait")});
+  strike->SetCooldown(10);
+  world.Step();
+  int heard = 0;
+  mortal->AbilityCooldownUpdated.AddFunction(this, [&](velmorra::Actor&, AbilityCooldownContext&) { ++heard; });
+  mortal->AddAbilityCooldownContext(strike);
+  const std::shared_ptr<AbilityCooldownContext> kept = mortal->GetAbilityCooldownContext(strike)->shared_from_this();
+  kept->Update();
+  EXPECT_EQ(heard, 1);
+  world.Destroy(&mortal->GetSceneObject());
+  world.Step();
+  kept->Update();
+  EXPECT_EQ(heard, 1);
+}
+
 // --- handlers over whole abilities ---------------------------------------------------------
 
 class HandlerTest : public AbilityFixture {
