@@ -55,25 +55,14 @@ void AbilityCooldownContext::Advance(float deltaTime) {
 }
 
 Ability* AbilityCooldownContext::LiveAbility() const {
-  if (foundAliveAt_ != engine::LifeTokenDeaths::Count() || liveAbilityToken_ != ability_.Token().operator->()) FindAlive();
+  if (foundAliveAt_ != engine::LifeTokenDeaths::Count()) FindAlive();
   return liveAbility_;
-}
-
-Actor* AbilityCooldownContext::LiveListener() const {
-  if (foundAliveAt_ != engine::LifeTokenDeaths::Count() || liveAbilityToken_ != ability_.Token().operator->()) FindAlive();
-  return liveListener_;
 }
 
 void AbilityCooldownContext::FindAlive() const {
   liveAbility_ = ability_.Get();
-  liveAbilityToken_ = ability_.Token().operator->();
-  liveListener_ = listeningOwner_.Get();
+  abilityHooksUpdates_ = liveAbility_ != nullptr && typeid(*liveAbility_) != typeid(Ability);
   foundAliveAt_ = engine::LifeTokenDeaths::Count();
-}
-
-void AbilityCooldownContext::SetListeningOwner(Actor* owner) {
-  listeningOwner_ = owner;
-  foundAliveAt_ = kNotFound;
 }
 
 float AbilityCooldownContext::FrameDelta() const {
@@ -90,15 +79,10 @@ void AbilityCooldownContext::Cancel() {
 }
 
 void AbilityCooldownContext::HandleCooldownUpdate() {
-  if (Actor* owner = LiveListener()) owner->CooldownDidUpdate(*this);
+  if (listener_ != nullptr) listener_->CooldownDidUpdate(*this);
   EventUtilities::Notify(DidUpdate, *this);
   Ability* ability = LiveAbility();
-  if (ability == nullptr) return;
-  if (!(hookAskedOf_ == ability_.Token())) {
-    hookAskedOf_ = ability_.Token();
-    abilityHooksUpdates_ = typeid(*ability) != typeid(Ability);
-  }
-  if (abilityHooksUpdates_) ability->CooldownDidUpdate(*this);
+  if (ability != nullptr && abilityHooksUpdates_) ability->CooldownDidUpdate(*this);
 }
 
 void AbilityCooldownContext::HandleCooldownExpiration() {

@@ -51,36 +51,31 @@ class AbilityCooldownContext : public AbilityRunContext<AbilityCooldownContext> 
   void Advance(float deltaTime);
   float CalculateCooldown() const;
   float FrameDelta() const;
-  // The ability, and the actor listening (below), as last found alive: read without their
-  // life tokens while no object was torn down since (see engine::LifeTokenDeaths) and the
-  // ability's reference still holds the token it held then.
+  // The ability as last found alive (or gone), and whether its type may have an update hook
+  // of its own (the base's does nothing), read without the ability's life token while no
+  // object was torn down since (see engine::LifeTokenDeaths) and the ability was not set anew.
   Ability* LiveAbility() const;
-  Actor* LiveListener() const;
   void FindAlive() const;
-  void SetListeningOwner(Actor* owner);
+  void AbilitySet() override { foundAliveAt_ = kNotFound; }
   static constexpr std::uint64_t kNotFound = ~std::uint64_t{0};
+  // What a frame reads lies in the object's first 112 bytes, behind the shared state and the
+  // run context's references, events last.
   mutable Ability* liveAbility_ = nullptr;
-  mutable const engine::LifeToken* liveAbilityToken_ = nullptr;
-  mutable Actor* liveListener_ = nullptr;
   mutable std::uint64_t foundAliveAt_ = kNotFound;
-
+  // The actor that registered this cooldown: it hears each update first, by a direct call
+  // rather than through DidUpdate (one handler block fewer to read on every frame). Set and
+  // cleared by that actor, which clears it whenever the cooldown leaves its list and when it is
+  // torn down, so it never dangles.
+  Actor* listener_ = nullptr;
   float cooldownElapsed_ = 0;
   float cooldown_ = 0;
   bool cooldownComputed_ = false;
   bool expirationHandled_ = false;
   bool canceled_ = false;
-  // Whether the ability's own update hook is more than the base's (which does nothing),
-  // asked of the ability once (per life token), so that a frame's update reads nothing of
-  // the ability itself.
-  bool abilityHooksUpdates_ = false;
-  engine::LifeTokenRef hookAskedOf_;
+  mutable bool abilityHooksUpdates_ = false;
   // The owner's count of ability-list changes when the ability was last found in the list
   // (0: never); the owner's pass walks the list again only once the count moved.
   std::uint64_t abilityChangesSeen_ = 0;
-  // The actor that registered this cooldown hears each update first, by a direct call
-  // rather than through DidUpdate (one handler block fewer to read on every frame), for as
-  // long as it holds the cooldown and lives.
-  engine::Ref<Actor> listeningOwner_;
 
  public:
   // The events follow the state, so that a frame's update reads the state and DidUpdate

@@ -10,6 +10,7 @@ namespace velmorra {
 template <typename Self>
 void AbilityRunContext<Self>::SetAbility(Ability* ability) {
   ability_ = ability;
+  AbilitySet();
 }
 
 template <typename Self>

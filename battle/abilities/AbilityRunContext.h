@@ -35,6 +35,9 @@ class AbilityRunContext : public std::enable_shared_from_this<Self> {
   void SetOwner(Actor* owner);
 
  protected:
+  /// Told after SetAbility changed the reference (the base does nothing).
+  virtual void AbilitySet() {}
+
   engine::Ref<Ability> ability_;
   engine::Ref<Actor> owner_;
 };

@@ -36,7 +36,12 @@ void Actor::Reflect(engine::TypeBuilder<Actor>& type) {
 }
 
 Actor::Actor() = default;
-Actor::~Actor() = default;
+Actor::~Actor() {
+  // A cooldown held elsewhere outlives its actor: it no longer tells it of its updates.
+  for (const auto& [ability, context] : abilityCooldownContexts) {
+    if (context->listener_ == this) context->listener_ = nullptr;
+  }
+}
 
 // --- data ---------------------------------------------------------------------------------------
 
@@ -267,6 +272,9 @@ void Actor::EndGameplay() {
     for (const auto& [ability, context] : abilityCooldownContexts) cooldownsLetGo_.push_back(context);
     frameBits_ |= kLetsGo;
   }
+  for (const auto& [ability, context] : abilityCooldownContexts) {
+    if (context->listener_ == this) context->listener_ = nullptr;
+  }
   abilityCooldownContexts.clear();
   NoteListsChanged();
   SetZone(nullptr);
@@ -342,7 +350,7 @@ void Actor::AddAbilityCooldownContext(Ability* ability) {
   context->SetOwner(this);
   abilityCooldownContexts.emplace_back(ability, context);
   NoteListsChanged();
-  context->SetListeningOwner(this);
+  context->listener_ = this;
   context->DidExpire.Add(this, &Actor::CooldownDidExpire);
   context->DidCancel.Add(this, &Actor::CooldownDidCancel);
   EventUtilities::Notify(AbilityCooldownAdded, *this, *context);
@@ -350,7 +358,7 @@ void Actor::AddAbilityCooldownContext(Ability* ability) {
 
 void Actor::RemoveAbilityCooldownContext(AbilityCooldownContext* context) {
   if (context == nullptr) return;
-  if (context->listeningOwner_.Get() == this) context->SetListeningOwner(nullptr);
+  if (context->listener_ == this) context->listener_ = nullptr;
   context->DidExpire.Remove(this, &Actor::CooldownDidExpire);
   context->DidCancel.Remove(this, &Actor::CooldownDidCancel);
   // Found by the context itself: its ability may already have been destroyed.
