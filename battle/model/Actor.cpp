@@ -38,9 +38,7 @@ void Actor::Reflect(engine::TypeBuilder<Actor>& type) {
 Actor::Actor() = default;
 Actor::~Actor() {
   // A cooldown held elsewhere outlives its actor: it no longer tells it of its updates.
-  for (const auto& [ability, context] : abilityCooldownContexts) {
-    if (context->listener_ == this) context->listener_ = nullptr;
-  }
+  for (const auto& [ability, context] : abilityCooldownContexts) StopHearing(*context);
 }
 
 // --- data ---------------------------------------------------------------------------------------
@@ -272,9 +270,7 @@ void Actor::EndGameplay() {
     for (const auto& [ability, context] : abilityCooldownContexts) cooldownsLetGo_.push_back(context);
     frameBits_ |= kLetsGo;
   }
-  for (const auto& [ability, context] : abilityCooldownContexts) {
-    if (context->listener_ == this) context->listener_ = nullptr;
-  }
+  for (const auto& [ability, context] : abilityCooldownContexts) StopHearing(*context);
   abilityCooldownContexts.clear();
   NoteListsChanged();
   SetZone(nullptr);
@@ -358,7 +354,7 @@ void Actor::AddAbilityCooldownContext(Ability* ability) {
 
 void Actor::RemoveAbilityCooldownContext(AbilityCooldownContext* context) {
   if (context == nullptr) return;
-  if (context->listener_ == this) context->listener_ = nullptr;
+  StopHearing(*context);
   context->DidExpire.Remove(this, &Actor::CooldownDidExpire);
   context->DidCancel.Remove(this, &Actor::CooldownDidCancel);
   // Found by the context itself: its ability may already have been destroyed.
@@ -389,6 +385,10 @@ bool Actor::IsRegistered(const AbilityCooldownContext& context) const {
 }
 
 bool Actor::IsCooldownValid(const AbilityCooldownContext& context) const { return HasAbility(context.GetAbility()); }
+
+void Actor::StopHearing(AbilityCooldownContext& context) {
+  if (context.listener_ == this) context.listener_ = nullptr;
+}
 
 void Actor::CooldownDidUpdate(AbilityCooldownContext& context) {
   // Raised on every frame of every cooldown: the check waits for a listener.

@@ -294,6 +294,8 @@ class Actor : public engine::Component {
   bool HasAbility(const Ability* ability) const;
   bool IsCooldownValid(const AbilityCooldownContext& context) const;
   bool IsRegistered(const AbilityCooldownContext& context) const;
+  // Ends the direct call of a cooldown this actor registered (it left the list, or the actor goes).
+  void StopHearing(AbilityCooldownContext& context);
   void CooldownDidUpdate(AbilityCooldownContext& context);
   void CooldownDidExpire(AbilityCooldownContext& context);
   void CooldownDidCancel(AbilityCooldownContext& context);

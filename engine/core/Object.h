@@ -116,9 +116,6 @@ class Ref {
   explicit operator bool() const { return Get() != nullptr; }
   /// Forgets the target.
   void Reset() { *this = Ref(); }
-  /// The life token held (null when empty): two references hold the same token exactly when
-  /// they were made for the same object, dead or alive.
-  const LifeTokenRef& Token() const { return token_; }
 
   friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
   friend bool operator==(const Ref& a, std::nullptr_t) { return a.Get() == nullptr; }
